@@ -1,0 +1,185 @@
+#pragma once
+
+// The records the city server sends and receives. Every reader takes a parsed
+// JSON value and gives the whole record or nothing: there are no partial
+// results. Which fields are required and which fall back to a default is
+// decided field by field in records.cpp.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+struct Me {
+    QString id;
+    QString username;
+
+    static std::optional<Me> fromJson(const QJsonValue &value);
+    bool operator==(const Me &) const = default;
+};
+
+// The one record edited on the device. `key` identifies an item while it is
+// edited and is never sent; equality ignores it (see toJson()).
+struct MenuItem {
+    QUuid key = QUuid::createUuid();
+    std::optional<QString> serverID;
+    QString name;
+    QString price; // toman as edited text; empty means no price
+    QString category;
+    std::optional<QString> image;
+    bool available = true;
+
+    static MenuItem create(const QString &name, const QString &price, const QString &category);
+    static std::optional<MenuItem> fromJson(const QJsonValue &value);
+    QJsonObject toJson() const;
+    bool operator==(const MenuItem &other) const { return toJson() == other.toJson(); }
+};
+
+struct Panel {
+    QString id;
+    QString role;
+    QString revision;
+    QString title;
+    QList<MenuItem> menu;
+
+    bool isOwner() const { return role == u"owner"; }
+
+    static std::optional<Panel> fromJson(const QJsonValue &value);
+    bool operator==(const Panel &) const = default;
+};
+
+struct OrderItem {
+    QString id;
+    QString name;
+    qint64 qty = 0;
+    qint64 price = 0;
+    qint64 lineTotal = 0;
+
+    static std::optional<OrderItem> fromJson(const QJsonValue &value);
+    bool operator==(const OrderItem &) const = default;
+};
+
+struct OrderEvent {
+    QString status;
+    double at = 0;
+    QString by;
+    QString reason;
+
+    static std::optional<OrderEvent> fromJson(const QJsonValue &value);
+    bool operator==(const OrderEvent &) const = default;
+};
+
+struct Order {
+    QString id;
+    QString number;
+    QString place;
+    QString status;
+    QList<OrderItem> items;
+    qint64 total = 0;
+    QString note;
+    QString customer;
+    double created = 0;
+    double updated = 0;
+    double replyBy = 0;
+    QList<OrderEvent> events;
+
+    // The reason of the latest step only; an earlier step's reason is stale.
+    QString lastReason() const { return events.isEmpty() ? QString() : events.last().reason; }
+
+    static std::optional<Order> fromJson(const QJsonValue &value);
+    bool operator==(const Order &) const = default;
+};
+
+struct Ordering {
+    bool enabled = false;
+    bool open = false;
+    qint64 replySeconds = 0;
+
+    static std::optional<Ordering> fromJson(const QJsonValue &value);
+    bool operator==(const Ordering &) const = default;
+};
+
+struct StaffMember {
+    QString username;
+    QString role;
+
+    static std::optional<StaffMember> fromJson(const QJsonValue &value);
+    bool operator==(const StaffMember &) const = default;
+};
+
+struct Sales {
+    struct Completed {
+        qint64 count = 0;
+        qint64 value = 0;
+        qint64 average = 0;
+        bool operator==(const Completed &) const = default;
+    };
+    struct Day {
+        QString date;
+        qint64 count = 0;
+        qint64 value = 0;
+        bool operator==(const Day &) const = default;
+    };
+    struct TopItem {
+        QString id;
+        QString name;
+        qint64 qty = 0;
+        qint64 value = 0;
+        bool operator==(const TopItem &) const = default;
+    };
+
+    QString from;
+    QString to;
+    Completed completed;
+    QMap<QString, qint64> statusTotals;
+    QList<Day> days;
+    QList<TopItem> topItems;
+    QList<Order> orders;
+    QStringList notRecorded;
+
+    static std::optional<Sales> fromJson(const QJsonValue &value);
+    bool operator==(const Sales &) const = default;
+};
+
+// Reply envelopes.
+
+struct MeReply {
+    std::optional<Me> me; // absent: nobody is signed in
+
+    static std::optional<MeReply> fromJson(const QJsonValue &value);
+    bool operator==(const MeReply &) const = default;
+};
+
+struct PanelsReply {
+    QList<Panel> items;
+
+    static std::optional<PanelsReply> fromJson(const QJsonValue &value);
+    bool operator==(const PanelsReply &) const = default;
+};
+
+struct StaffReply {
+    QList<StaffMember> staff;
+
+    static std::optional<StaffReply> fromJson(const QJsonValue &value);
+    bool operator==(const StaffReply &) const = default;
+};
+
+struct OrdersReply {
+    QList<Order> items;
+    std::optional<double> serverTime;
+
+    static std::optional<OrdersReply> fromJson(const QJsonValue &value);
+    bool operator==(const OrdersReply &) const = default;
+};
+
+struct OrderReply {
+    Order order;
+
+    static std::optional<OrderReply> fromJson(const QJsonValue &value);
+    bool operator==(const OrderReply &) const = default;
+};
