@@ -1,0 +1,186 @@
+#include "apiclient.h"
+
+#include "cookiestore.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+using namespace Qt::StringLiterals;
+
+QString APIError::noConnectionMessage()
+{
+    return u"ارتباط با سرور برقرار نشد."_s;
+}
+QString APIError::unreadableMessage()
+{
+    return u"پاسخ سرور خوانده نشد."_s;
+}
+QString APIError::genericErrorMessage()
+{
+    return u"خطا در ارتباط با سرور"_s;
+}
+
+namespace {
+
+// The body of an error reply. Only a JSON object with a text (or no) "error"
+// and a valid (or no) "order" counts as readable.
+struct Failure {
+    std::optional<QString> error;
+    std::optional<Order> order;
+
+    static std::optional<Failure> fromBody(const QByteArray &body)
+    {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+            return std::nullopt;
+        const QJsonObject object = document.object();
+        Failure failure;
+        const QJsonValue error = object.value("error"_L1);
+        if (error.isString())
+            failure.error = error.toString();
+        else if (!error.isUndefined() && !error.isNull())
+            return std::nullopt;
+        const QJsonValue order = object.value("order"_L1);
+        if (!order.isUndefined() && !order.isNull()) {
+            failure.order = Order::fromJson(order);
+            if (!failure.order)
+                return std::nullopt;
+        }
+        return failure;
+    }
+};
+
+// Network-level failures (no connection, time-out, cancellation, a refused
+// redirect, a connection closed mid-reply) mean no usable HTTP reply arrived,
+// whatever status line may have come before.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+} // namespace
+
+template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body)
+{
+    // Any JSON text will do, scalars included: wrap it so the document
+    // parser, which wants an array or object at the top, can judge it.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return Ok{};
+}
+
+APIError APIClient::Exchange::failure() const
+{
+    if (!status)
+        return {0, APIError::noConnectionMessage(), std::nullopt};
+    const std::optional<Failure> body = Failure::fromBody(this->body);
+    if (!body)
+        return {*status, APIError::genericErrorMessage(), std::nullopt};
+    return {*status, body->error.value_or(APIError::genericErrorMessage()), body->order};
+}
+
+APIClient::APIClient(const QUrl &apiBase, bool persistentCookies)
+    : APIClient(apiBase, persistentCookies, Limits{})
+{
+}
+
+APIClient::APIClient(const QUrl &apiBase, bool persistentCookies, Limits limits)
+    : m_apiBase(apiBase)
+    , m_limits(limits)
+    , m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    QUrl origin;
+    origin.setScheme(apiBase.scheme());
+    origin.setHost(apiBase.host());
+    if (apiBase.port() != -1)
+        origin.setPort(apiBase.port());
+    m_origin = origin.isValid() && !origin.host().isEmpty() ? origin.toString(QUrl::FullyEncoded)
+                                                            : QString();
+
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (persistentCookies)
+        CookieStore::persistent()->attach(m_manager.get());
+    else
+        m_manager->setCookieJar(new CookieStore());
+}
+
+APIClient::~APIClient() = default;
+
+QNetworkCookieJar *APIClient::cookieStorage() const
+{
+    return m_manager->cookieJar();
+}
+
+QUrl APIClient::endpoint(const QString &path) const
+{
+    QUrl url = m_apiBase;
+    url.setPath(url.path(QUrl::FullyEncoded) + u'/' +
+                    QString::fromLatin1(QUrl::toPercentEncoding(path)),
+                QUrl::TolerantMode);
+    return url;
+}
+
+static QNetworkRequest freshRequest(const QUrl &url, std::chrono::milliseconds idle)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(idle.count()));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return request;
+}
+
+QNetworkRequest APIClient::getRequest(const QString &path,
+                                      const QMap<QString, QString> &query) const
+{
+    QUrl url = endpoint(path);
+    if (!query.isEmpty()) {
+        // QMap iterates its keys in ascending order, which is the wire order.
+        QByteArray text;
+        for (auto it = query.cbegin(); it != query.cend(); ++it) {
+            if (!text.isEmpty())
+                text += '&';
+            text += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value());
+        }
+        url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
+    }
+    return freshRequest(url, m_limits.idle);
+}
+
+QNetworkRequest APIClient::postRequest(const QString &path) const
+{
+    QNetworkRequest request = freshRequest(endpoint(path), m_limits.idle);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json"_ba);
+    request.setRawHeader("Origin"_ba, m_origin.toUtf8());
+    return request;
+}
+
+QByteArray APIClient::compact(const QJsonObject &body)
+{
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<APIClient::Exchange> APIClient::send(Method method, QNetworkRequest request,
+                                                 QByteArray body) const
+{
+    // The reply is still emitting its finished signal when this coroutine
+    // resumes, so it may only be deleted later.
+    const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
+    std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(
+        method == Method::post ? m_manager->post(request, body) : m_manager->get(request),
+        deleteLater);
+    QTimer::singleShot(m_limits.whole, reply.get(), &QNetworkReply::abort);
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportFailure(reply->error()) || !status.isValid())
+        co_return Exchange{std::nullopt, {}};
+    co_return Exchange{status.toInt(), reply->readAll()};
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "apierror.h"
+#include "records.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkCookieJar;
+
+// The reply of operations that return nothing: any well-formed JSON text.
+struct Ok {
+    bool operator==(const Ok &) const = default;
+};
+
+template <typename T> using APIResult = std::expected<T, APIError>;
+template <typename T> using APITask = QCoro::Task<APIResult<T>>;
+
+// The only component that talks to the city server. Immutable after
+// construction; several requests may be in flight at once. Callers keep the
+// client alive (it is shared by std::shared_ptr) until their awaits resume.
+class APIClient {
+public:
+    struct Limits {
+        std::chrono::milliseconds idle{15'000};  // without any data arriving
+        std::chrono::milliseconds whole{60'000}; // for the whole exchange
+    };
+
+    APIClient(const QUrl &apiBase, bool persistentCookies);
+    APIClient(const QUrl &apiBase, bool persistentCookies, Limits limits);
+    ~APIClient();
+    APIClient(const APIClient &) = delete;
+    APIClient &operator=(const APIClient &) = delete;
+
+    // The base of the server interface for an address as the user typed it,
+    // or nothing when the address is not acceptable.
+    static std::optional<QUrl> apiBaseFrom(const QString &typed);
+
+    const QUrl &apiBase() const { return m_apiBase; }
+    const QString &origin() const { return m_origin; }
+    QNetworkCookieJar *cookieStorage() const;
+
+    // The server's operations.
+    APITask<void> login(QString username, QString password) const;
+    APITask<void> logout() const;
+    APITask<std::optional<Me>> me() const;
+    APITask<QList<Panel>> panels() const;
+    APITask<OrdersReply> orders(QString place, bool history,
+                                std::optional<double> before = std::nullopt) const;
+    APITask<Order> setStatus(QString order, QString to, QString expected,
+                             std::optional<QString> reason = std::nullopt) const;
+    APITask<void> saveMenu(QString place, QString revision, QList<MenuItem> items) const;
+    APITask<void> setAvailability(QString place, QString item, bool available) const;
+    APITask<Ordering> ordering(QString place) const;
+    APITask<void> setOrdering(QString place, std::optional<bool> enabled,
+                              std::optional<qint64> replySeconds) const;
+    APITask<void> setOpenState(QString place, QString revision, QString value,
+                               qint64 minutes) const;
+    APITask<Sales> sales(QString place, QString from, QString to) const;
+    APITask<QList<StaffMember>> staff(QString place) const;
+    APITask<QList<StaffMember>> setStaff(QString place, QString username, QString role) const;
+
+    // The generic exchanges under the operations.
+    template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const
+    {
+        const Exchange exchange = co_await send(Method::get, getRequest(path, query));
+        co_return exchange.template read<R>();
+    }
+
+    template <typename R> APITask<R> post(QString path, QJsonObject body) const
+    {
+        const Exchange exchange = co_await send(Method::post, postRequest(path), compact(body));
+        co_return exchange.template read<R>();
+    }
+
+    // What came back from one exchange, before it is read as a record.
+    struct Exchange {
+        std::optional<int> status; // absent when no HTTP reply arrived
+        QByteArray body;
+
+        template <typename R> APIResult<R> read() const;
+        APIError failure() const;
+    };
+
+private:
+    enum class Method { get, post };
+
+    QUrl endpoint(const QString &path) const;
+    QNetworkRequest getRequest(const QString &path, const QMap<QString, QString> &query) const;
+    QNetworkRequest postRequest(const QString &path) const;
+    static QByteArray compact(const QJsonObject &body);
+    QCoro::Task<Exchange> send(Method method, QNetworkRequest request, QByteArray body = {}) const;
+
+    QUrl m_apiBase;
+    QString m_origin;
+    Limits m_limits;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+// Reading a success body into the reply record R.
+template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return R::fromJson(document.object());
+}
+
+template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body);
+
+template <typename R> APIResult<R> APIClient::Exchange::read() const
+{
+    if (!status || *status < 200 || *status > 299)
+        return std::unexpected(failure());
+    if (std::optional<R> record = readReplyBody<R>(body))
+        return std::move(*record);
+    return std::unexpected(APIError{*status, APIError::unreadableMessage(), std::nullopt});
+}

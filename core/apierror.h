@@ -16,7 +16,7 @@ struct APIError {
     QString errorDescription() const { return message; }
     bool operator==(const APIError &) const = default;
 
-    static QString noConnectionMessage();  // no HTTP reply
-    static QString unreadableMessage();    // a success reply that cannot be read
-    static QString genericErrorMessage();  // an error reply without a usable text
+    static QString noConnectionMessage(); // no HTTP reply
+    static QString unreadableMessage();   // a success reply that cannot be read
+    static QString genericErrorMessage(); // an error reply without a usable text
 };

@@ -1,0 +1,193 @@
+#include "httptestserver.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString tlsFile(const char *name)
+{
+    return QStringLiteral(TEST_TLS_DIR "/") + QLatin1StringView(name);
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+QByteArray HttpTestServer::Request::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool HttpTestServer::Request::hasHeader(const QByteArray &name) const
+{
+    return std::any_of(headers.cbegin(), headers.cend(), [&](const auto &entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QJsonObject HttpTestServer::Request::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
+    : QObject(parent)
+    , m_transport(transport)
+{
+    if (transport == Transport::tls) {
+        auto *server = new QSslServer(this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        QFile certificate(tlsFile("localhost.crt"));
+        QFile key(tlsFile("localhost.key"));
+        certificate.open(QIODevice::ReadOnly);
+        key.open(QIODevice::ReadOnly);
+        configuration.setLocalCertificate(QSslCertificate(&certificate));
+        configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+        server->setSslConfiguration(configuration);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::accept);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    fallback = [](const Request &) { return Reply{}; };
+}
+
+HttpTestServer::~HttpTestServer() = default;
+
+QUrl HttpTestServer::root() const
+{
+    QUrl url;
+    url.setScheme(m_transport == Transport::tls ? u"https"_s : u"http"_s);
+    url.setHost(u"127.0.0.1"_s);
+    url.setPort(m_server->serverPort());
+    return url;
+}
+
+QUrl HttpTestServer::apiBase() const
+{
+    QUrl url = root();
+    url.setPath(u"/velmo/api"_s);
+    return url;
+}
+
+void HttpTestServer::close()
+{
+    m_server->close();
+    for (QTcpSocket *socket : m_buffers.keys())
+        socket->abort();
+}
+
+void HttpTestServer::trustTestCertificate()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(tlsFile("localhost.crt"));
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void HttpTestServer::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void HttpTestServer::readFrom(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        if (requestLine.size() < 2)
+            return socket->abort();
+        Request request;
+        request.method = requestLine[0];
+        const QByteArray target = requestLine[1];
+        const qsizetype question = target.indexOf('?');
+        request.path = question < 0 ? target : target.left(question);
+        if (question >= 0)
+            request.query = target.mid(question + 1);
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        length = request.header("Content-Length").toLongLong();
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headEnd + 4, length);
+        buffer.remove(0, headEnd + 4 + length);
+        m_requests.append(request);
+        respond(socket, request);
+        if (!m_buffers.contains(socket))
+            return;
+    }
+}
+
+void HttpTestServer::respond(QTcpSocket *socket, const Request &request)
+{
+    const Reply reply = m_queue.isEmpty() ? fallback(request) : m_queue.takeFirst();
+    if (reply.mode == Reply::Mode::never)
+        return;
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    const qsizetype announced =
+        reply.mode == Reply::Mode::answer ? reply.body.size() : reply.body.size() + 1'000'000;
+    head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n" + reply.body);
+    if (reply.mode == Reply::Mode::closeMidway) {
+        socket->flush();
+        socket->disconnectFromHost();
+    } else if (reply.mode == Reply::Mode::trickle) {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        timer->start(100);
+    }
+}

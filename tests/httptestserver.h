@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A loopback HTTP/1.1 server for tests: it records every request and answers
+// with canned replies, including replies that never come and replies that
+// break off half-way. With TLS it serves the self-signed certificate in
+// tests/tls, which the test process must trust (trustTestCertificate()).
+class HttpTestServer : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QByteArray query; // as sent, without "?"; null when the target had none
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const;
+        QJsonObject json() const;
+    };
+
+    struct Reply {
+        enum class Mode { answer, never, closeMidway, trickle };
+
+        int status = 200;
+        QByteArray body = "{}";
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        Mode mode = Mode::answer;
+
+        static Reply json(int status, const QByteArray &body)
+        {
+            return {status, body, {}, Mode::answer};
+        }
+        static Reply never() { return {200, {}, {}, Mode::never}; }
+        static Reply closeMidway() { return {200, R"({"items":[)", {}, Mode::closeMidway}; }
+        // Sends the head, then one byte of body every 100 ms, without end.
+        static Reply trickle() { return {200, {}, {}, Mode::trickle}; }
+    };
+
+    enum class Transport { plain, tls };
+
+    explicit HttpTestServer(Transport transport = Transport::plain, QObject *parent = nullptr);
+    ~HttpTestServer() override;
+
+    // http(s)://127.0.0.1:port, without a path.
+    QUrl root() const;
+    QUrl apiBase() const; // root() with /velmo/api
+
+    // Replies are given out in order; when none is queued, `fallback` answers.
+    void enqueue(Reply reply) { m_queue.append(std::move(reply)); }
+    std::function<Reply(const Request &)> fallback;
+
+    const QList<Request> &requests() const { return m_requests; }
+    void forgetRequests() { m_requests.clear(); }
+
+    // Stops listening and drops every open connection.
+    void close();
+
+    static void trustTestCertificate();
+
+private:
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void respond(QTcpSocket *socket, const Request &request);
+
+    QTcpServer *m_server = nullptr;
+    Transport m_transport;
+    QList<Reply> m_queue;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};

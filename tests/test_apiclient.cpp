@@ -1,8 +1,454 @@
+#include "apiclient.h"
+#include "cookiestore.h"
+#include "httptestserver.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QTemporaryDir>
 #include <QTest>
 
-class Placeholder : public QObject {
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+using Reply = HttpTestServer::Reply;
+
+Q_DECLARE_METATYPE(HttpTestServer::Reply)
+
+namespace {
+
+using Call = std::function<QCoro::Task<APIResult<void>>(const APIClient &)>;
+
+template <typename T> QCoro::Task<APIResult<void>> ignoringValue(APITask<T> task)
+{
+    const APIResult<T> result = co_await std::move(task);
+    if (!result)
+        co_return std::unexpected(result.error());
+    co_return APIResult<void>();
+}
+
+template <typename T> APIResult<T> wait(APITask<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+const QByteArray orderJson = R"({"id":"o1","number":17,"status":"accepted","total":120000})";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(std::optional<Order>)
+
+class ApiClientTest : public QObject {
     Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void sendsEachOperation_data();
+    void sendsEachOperation();
+
+    void classifiesReplies_data();
+    void classifiesReplies();
+
+    void readsOperationResults();
+    void givesUpOnSilentAndBrokenServers();
+
+    void keepsCookiesAcrossClientsAndRestarts();
+    void signOutSendsTheRemovedCookies();
+    void signOutEndsTheSessionWithoutTheServer();
+
+    void followsRedirectsButNotToPlainHttp();
+
+private:
+    QTemporaryDir m_data;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void ApiClientTest::initTestCase()
+{
+    // The shared cookie store lives in the user's data folder: point it at a
+    // scratch folder before anything opens it.
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+    HttpTestServer::trustTestCertificate();
+}
+
+void ApiClientTest::sendsEachOperation_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray staff = R"({"staff":[{"username":"sara","role":"staff"}]})";
+    auto row = [](const char *name, Call call, QByteArray reply, QByteArray method, QByteArray path,
+                  QByteArray query, QByteArray body = {}) {
+        QTest::newRow(name) << call << reply << method << path << query << body;
+    };
+
+    row(
+        "login", [](const APIClient &c) { return c.login(u"ali"_s, u"p@ss word"_s); }, "{}", "POST",
+        "login", {}, R"({"username":"ali","password":"p@ss word"})");
+    row("me", [](const APIClient &c) { return ignoringValue(c.me()); }, R"({"me":null})", "GET",
+        "me", {});
+    row("panels", [](const APIClient &c) { return ignoringValue(c.panels()); }, R"({"items":[]})",
+        "GET", "business-panels", {});
+    row(
+        "active orders", [](const APIClient &c) { return ignoringValue(c.orders(u"p1"_s, false)); },
+        R"({"items":[]})", "GET", "business-orders", "place=p1&scope=active");
+    row(
+        "older history",
+        [](const APIClient &c) { return ignoringValue(c.orders(u"p1"_s, true, 99.5)); },
+        R"({"items":[]})", "GET", "business-orders", "before=99&place=p1&scope=history");
+    row(
+        "negative before cut toward zero",
+        [](const APIClient &c) { return ignoringValue(c.orders(u"p1"_s, true, -1.5)); },
+        R"({"items":[]})", "GET", "business-orders", "before=-1&place=p1&scope=history");
+    row(
+        "place id needing escapes",
+        [](const APIClient &c) { return ignoringValue(c.orders(u"a&b=c d+é"_s, false)); },
+        R"({"items":[]})", "GET", "business-orders", "place=a%26b%3Dc%20d%2B%C3%A9&scope=active");
+    row(
+        "status without reason",
+        [](const APIClient &c) {
+            return ignoringValue(c.setStatus(u"o1"_s, u"accepted"_s, u"submitted"_s));
+        },
+        R"({"order":)" + orderJson + "}", "POST", "order-status", {},
+        R"({"id":"o1","status":"accepted","expected":"submitted"})");
+    row(
+        "status with reason",
+        [](const APIClient &c) {
+            return ignoringValue(c.setStatus(u"o1"_s, u"rejected"_s, u"submitted"_s, u"تمام شد"_s));
+        },
+        R"({"order":)" + orderJson + "}", "POST", "order-status", {},
+        R"({"id":"o1","status":"rejected","expected":"submitted","reason":"تمام شد"})");
+    row(
+        "empty menu", [](const APIClient &c) { return c.saveMenu(u"p1"_s, u"r7"_s, {}); }, "{}",
+        "POST", "business-menu-save", {}, R"({"place":"p1","revision":"r7","menu_items":[]})");
+    row(
+        "menu",
+        [](const APIClient &c) {
+            MenuItem saved = MenuItem::create(u"چای"_s, u"25000"_s, u"نوشیدنی"_s);
+            saved.serverID = u"m1"_s;
+            saved.image = u"img/1.png"_s;
+            saved.available = false;
+            return c.saveMenu(u"p1"_s, u"r7"_s,
+                              {saved, MenuItem::create(u"کیک"_s, {}, u"شیرینی"_s)});
+        },
+        "{}", "POST", "business-menu-save", {},
+        R"({"place":"p1","revision":"r7","menu_items":[)"
+        R"({"id":"m1","image":"img/1.png","name":"چای","price":"25000","category":"نوشیدنی","available":false},)"
+        R"({"name":"کیک","price":"","category":"شیرینی","available":true}]})");
+    row(
+        "availability",
+        [](const APIClient &c) { return c.setAvailability(u"p1"_s, u"m1"_s, false); }, "{}", "POST",
+        "business-item-availability", {}, R"({"place":"p1","item":"m1","available":false})");
+    row(
+        "ordering", [](const APIClient &c) { return ignoringValue(c.ordering(u"p1"_s)); },
+        R"({"enabled":true,"open":false,"replySeconds":300})", "GET", "ordering", "place=p1");
+    row(
+        "ordering with reply seconds only",
+        [](const APIClient &c) { return c.setOrdering(u"p1"_s, std::nullopt, 600); }, "{}", "POST",
+        "business-ordering", {}, R"({"place":"p1","replySeconds":600})");
+    row(
+        "ordering with nothing to change",
+        [](const APIClient &c) { return c.setOrdering(u"p1"_s, std::nullopt, std::nullopt); }, "{}",
+        "POST", "business-ordering", {}, R"({"place":"p1"})");
+    row(
+        "ordering switched off",
+        [](const APIClient &c) { return c.setOrdering(u"p1"_s, false, std::nullopt); }, "{}",
+        "POST", "business-ordering", {}, R"({"place":"p1","enabled":false})");
+    row(
+        "open for two hours",
+        [](const APIClient &c) { return c.setOpenState(u"p1"_s, u"r7"_s, u"open"_s, 120); }, "{}",
+        "POST", "business-open-state", {},
+        R"({"place":"p1","revision":"r7","value":"open","minutes":120})");
+    row(
+        "back to working hours",
+        [](const APIClient &c) { return c.setOpenState(u"p1"_s, u"r7"_s, u"schedule"_s, 120); },
+        "{}", "POST", "business-open-state", {},
+        R"({"place":"p1","revision":"r7","value":"schedule"})");
+    row(
+        "sales",
+        [](const APIClient &c) {
+            return ignoringValue(c.sales(u"p1"_s, u"2024-03-16"_s, u"2024-03-22"_s));
+        },
+        R"({"from":"2024-03-16","to":"2024-03-22","completed":{"count":0,"value":0,"average":0},)"
+        R"("statusTotals":{},"days":[],"topItems":[],"orders":[],"notRecorded":[]})",
+        "GET", "business-sales", "from=2024-03-16&place=p1&to=2024-03-22");
+    row(
+        "staff", [](const APIClient &c) { return ignoringValue(c.staff(u"p1"_s)); }, staff, "GET",
+        "business-staff", "place=p1");
+    row(
+        "staff access taken away",
+        [](const APIClient &c) { return ignoringValue(c.setStaff(u"p1"_s, u"sara"_s, u"none"_s)); },
+        staff, "POST", "business-staff", {}, R"({"place":"p1","username":"sara","role":"none"})");
+}
+
+void ApiClientTest::sendsEachOperation()
+{
+    QFETCH(Call, call);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, body);
+
+    HttpTestServer server;
+    server.enqueue(Reply::json(200, reply));
+    const APIClient client(server.apiBase(), false);
+
+    const APIResult<void> result = QCoro::waitFor(call(client));
+    QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+
+    QCOMPARE(server.requests().size(), 1);
+    const HttpTestServer::Request &request = server.requests().first();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.path, "/velmo/api/" + path);
+    QCOMPARE(request.query, query);
+    QCOMPARE(request.query.isNull(), query.isEmpty()); // no bare "?" without items
+    if (method == "POST") {
+        QCOMPARE(request.header("Content-Type"), "application/json");
+        QCOMPARE(request.header("Origin"), server.root().toString().toUtf8());
+        QVERIFY2(!request.body.contains(' ') || body.contains(' '), "the body is compact");
+        QCOMPARE(QJsonDocument::fromJson(request.body), QJsonDocument::fromJson(body));
+    } else {
+        QVERIFY(!request.hasHeader("Origin"));
+        QVERIFY(request.body.isEmpty());
+    }
+}
+
+void ApiClientTest::classifiesReplies_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<std::optional<Order>>("order");
+
+    const QString unreadable = APIError::unreadableMessage();
+    const QString generic = APIError::genericErrorMessage();
+    const QString conflict = u"CONFLICT"_s;
+
+    QTest::newRow("2xx with an empty body")
+        << Reply::json(200, {}) << 200 << unreadable << std::optional<Order>();
+    QTest::newRow("2xx that is not JSON")
+        << Reply::json(204, "ok") << 204 << unreadable << std::optional<Order>();
+    QTest::newRow("error text and order")
+        << Reply::json(409, R"({"error":")" + conflict.toUtf8() + R"(","order":)" + orderJson + "}")
+        << 409 << conflict
+        << std::optional(*Order::fromJson(QJsonDocument::fromJson(orderJson).object()));
+    QTest::newRow("null error with an order")
+        << Reply::json(409, R"({"error":null,"order":)" + orderJson + "}") << 409 << generic
+        << std::optional(*Order::fromJson(QJsonDocument::fromJson(orderJson).object()));
+    QTest::newRow("malformed order") << Reply::json(409, R"({"error":"x","order":{"id":"o1"}})")
+                                     << 409 << generic << std::optional<Order>();
+    QTest::newRow("HTML") << Reply::json(500, "<html><body>Bad gateway</body></html>") << 500
+                          << generic << std::optional<Order>();
+    QTest::newRow("empty error text kept")
+        << Reply::json(403, R"({"error":""})") << 403 << QString(u""_s) << std::optional<Order>();
+    QTest::newRow("error that is not a text")
+        << Reply::json(400, R"({"error":42})") << 400 << generic << std::optional<Order>();
+    QTest::newRow("error body that is an array")
+        << Reply::json(400, "[]") << 400 << generic << std::optional<Order>();
+    QTest::newRow("401 without a body")
+        << Reply::json(401, {}) << 401 << generic << std::optional<Order>();
+}
+
+void ApiClientTest::classifiesReplies()
+{
+    QFETCH(Reply, reply);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(std::optional<Order>, order);
+
+    HttpTestServer server;
+    server.enqueue(reply);
+    const APIClient client(server.apiBase(), false);
+    const APIResult<Order> result = wait(client.setStatus(u"o1"_s, u"accepted"_s, u"submitted"_s));
+    QVERIFY(!result);
+    QCOMPARE(result.error(), (APIError{status, message, order}));
+}
+
+void ApiClientTest::readsOperationResults()
+{
+    HttpTestServer server;
+    const APIClient client(server.apiBase(), false);
+
+    server.enqueue(Reply::json(200, R"({"me":null})"));
+    QCOMPARE(wait(client.me()), APIResult<std::optional<Me>>(std::nullopt));
+    server.enqueue(Reply::json(200, R"({})"));
+    QCOMPARE(wait(client.me()), APIResult<std::optional<Me>>(std::nullopt));
+    server.enqueue(Reply::json(200, R"({"me":{"id":"u1","username":"ali"}})"));
+    QCOMPARE(wait(client.me()), APIResult<std::optional<Me>>(Me{u"u1"_s, u"ali"_s}));
+    server.enqueue(Reply::json(200, R"({"me":{"id":"u1"}})"));
+    QCOMPARE(wait(client.me()).error().message, APIError::unreadableMessage());
+
+    server.enqueue(Reply::json(200, R"({"places":[]})"));
+    QCOMPARE(wait(client.panels()).error(), (APIError{200, APIError::unreadableMessage(), {}}));
+
+    server.enqueue(Reply::json(
+        200, R"({"staff":[{"username":"a","role":"owner"},{"username":"b","role":"staff"}]})"));
+    const APIResult<QList<StaffMember>> staff = wait(client.setStaff(u"p1"_s, u"b"_s, u"staff"_s));
+    QCOMPARE(staff, (APIResult<QList<StaffMember>>(
+                        {StaffMember{u"a"_s, u"owner"_s}, StaffMember{u"b"_s, u"staff"_s}})));
+
+    // Operations that return nothing accept any JSON text, scalars included.
+    for (const QByteArray &body : {"null"_ba, "true"_ba, "\"done\""_ba, "[1,2]"_ba}) {
+        server.enqueue(Reply::json(200, body));
+        QVERIFY2(wait(client.setAvailability(u"p1"_s, u"m1"_s, true)), body.constData());
+    }
+    for (const QByteArray &body : {"1,2"_ba, "1],[2"_ba, "{"_ba}) {
+        server.enqueue(Reply::json(200, body));
+        QCOMPARE(wait(client.setAvailability(u"p1"_s, u"m1"_s, true)).error().message,
+                 APIError::unreadableMessage());
+    }
+
+    server.enqueue(
+        Reply::json(200, R"({"items":[)" + orderJson + R"(],"serverTime":1710880000.25})"));
+    const APIResult<OrdersReply> orders = wait(client.orders(u"p1"_s, false));
+    QVERIFY(orders);
+    QCOMPARE(orders->items.size(), 1);
+    QCOMPARE(orders->items.first().number, u"17"_s);
+    QCOMPARE(orders->serverTime, 1710880000.25);
+}
+
+void ApiClientTest::givesUpOnSilentAndBrokenServers()
+{
+    const APIError offline{0, APIError::noConnectionMessage(), {}};
+
+    HttpTestServer server;
+    APIClient::Limits quick{std::chrono::milliseconds(300), std::chrono::milliseconds(800)};
+    const APIClient client(server.apiBase(), false, quick);
+
+    server.enqueue(Reply::never());
+    QCOMPARE(wait(client.me()).error(), offline);
+
+    server.enqueue(Reply::closeMidway());
+    QCOMPARE(wait(client.panels()).error(), offline);
+
+    // A server that trickles data never trips the idle limit, so the limit on
+    // the whole exchange has to end it.
+    server.enqueue(Reply::trickle());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), offline);
+    QVERIFY(clock.elapsed() < 5000);
+
+    const QUrl nobody = server.apiBase();
+    server.close();
+    QCOMPARE(wait(APIClient(nobody, false).me()).error(), offline);
+}
+
+void ApiClientTest::keepsCookiesAcrossClientsAndRestarts()
+{
+    HttpTestServer server;
+    server.enqueue({200,
+                    "{}",
+                    {{"Set-Cookie", "session=s3cr3t; Path=/velmo/api; HttpOnly; Max-Age=2592000"}},
+                    Reply::Mode::answer});
+    const QUrl base = server.apiBase();
+
+    {
+        const APIClient first(base, true);
+        QVERIFY(wait(first.login(u"ali"_s, u"pw"_s)));
+    }
+    const APIClient second(base, true); // as after the address was typed again
+    server.enqueue(Reply::json(200, R"({"me":{"id":"u1","username":"ali"}})"));
+    QVERIFY(wait(second.me()));
+    QCOMPARE(server.requests().last().header("Cookie"), "session=s3cr3t");
+
+    // A fresh store on the same file is what the next start of the panel sees.
+    CookieStore reloaded(CookieStore::defaultPath());
+    const QList<QNetworkCookie> cookies = reloaded.cookiesForUrl(base.resolved(QUrl(u"api/me"_s)));
+    QCOMPARE(cookies.size(), 1);
+    QCOMPARE(cookies.first().value(), "s3cr3t");
+    QVERIFY(cookies.first().isHttpOnly());
+
+    // A private client neither sees nor keeps the shared sign-in.
+    const APIClient isolated(base, false);
+    server.enqueue(Reply::json(200, R"({"me":null})"));
+    QVERIFY(wait(isolated.me()));
+    QVERIFY(!server.requests().last().hasHeader("Cookie"));
+
+    QVERIFY(wait(second.logout()));
+}
+
+void ApiClientTest::signOutSendsTheRemovedCookies()
+{
+    HttpTestServer server;
+    const APIClient client(server.apiBase(), false);
+    server.enqueue(
+        {200,
+         "{}",
+         {{"Set-Cookie", "session=abc; Path=/velmo/api"}, {"Set-Cookie", "theme=dark; Path=/"}},
+         Reply::Mode::answer});
+    QVERIFY(wait(client.login(u"ali"_s, u"pw"_s)));
+
+    server.enqueue(
+        {200, "{}", {{"Set-Cookie", "session=again; Path=/velmo/api"}}, Reply::Mode::answer});
+    QVERIFY(wait(client.logout()));
+
+    const HttpTestServer::Request &request = server.requests().last();
+    QCOMPARE(request.path, "/velmo/api/logout");
+    QCOMPARE(request.body, "{}");
+    const QList<QByteArray> cookieHeaders = [&] {
+        QList<QByteArray> found;
+        for (const auto &[name, value] : request.headers) {
+            if (name.compare("Cookie", Qt::CaseInsensitive) == 0)
+                found.append(value);
+        }
+        return found;
+    }();
+    QCOMPARE(cookieHeaders.size(), 1);
+    QStringList pairs = QString::fromUtf8(cookieHeaders.first()).split(u"; "_s);
+    pairs.sort();
+    QCOMPARE(pairs, (QStringList{u"session=abc"_s, u"theme=dark"_s}));
+    // Nothing of the sign-out reply is kept either.
+    QVERIFY(client.cookieStorage()->cookiesForUrl(server.apiBase()).isEmpty());
+}
+
+void ApiClientTest::signOutEndsTheSessionWithoutTheServer()
+{
+    HttpTestServer server;
+    const APIClient client(server.apiBase(), false);
+    server.enqueue(
+        {200, "{}", {{"Set-Cookie", "session=abc; Path=/velmo/api"}}, Reply::Mode::answer});
+    QVERIFY(wait(client.login(u"ali"_s, u"pw"_s)));
+    server.close();
+
+    const APIResult<void> result = wait(client.logout());
+    QVERIFY(!result);
+    QCOMPARE(result.error().status, 0);
+    QVERIFY(client.cookieStorage()->cookiesForUrl(server.apiBase()).isEmpty());
+}
+
+void ApiClientTest::followsRedirectsButNotToPlainHttp()
+{
+    HttpTestServer target;
+    target.fallback = [](const HttpTestServer::Request &) {
+        return Reply::json(200, R"({"me":{"id":"u1","username":"ali"}})");
+    };
+    const QByteArray location = target.apiBase().toString().toUtf8() + "/me";
+
+    HttpTestServer plain;
+    plain.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
+    QVERIFY(wait(APIClient(plain.apiBase(), false).me()));
+    QCOMPARE(target.requests().size(), 1);
+
+    HttpTestServer secure(HttpTestServer::Transport::tls);
+    secure.enqueue(Reply::json(200, R"({"me":null})"));
+    QVERIFY(wait(APIClient(secure.apiBase(), false).me()));
+
+    secure.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
+    const APIResult<std::optional<Me>> downgraded = wait(APIClient(secure.apiBase(), false).me());
+    QVERIFY(!downgraded);
+    QCOMPARE(downgraded.error().status, 0);
+    QCOMPARE(target.requests().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(ApiClientTest)
 #include "test_apiclient.moc"
