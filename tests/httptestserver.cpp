@@ -174,6 +174,15 @@ void HttpTestServer::respond(QTcpSocket *socket, const Request &request)
     const Reply reply = m_queue.isEmpty() ? fallback(request) : m_queue.takeFirst();
     if (reply.mode == Reply::Mode::never)
         return;
+    if (reply.delayMs > 0) {
+        QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { write(socket, reply); });
+        return;
+    }
+    write(socket, reply);
+}
+
+void HttpTestServer::write(QTcpSocket *socket, const Reply &reply)
+{
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     const qsizetype announced =

@@ -39,6 +39,14 @@ public:
         QByteArray body = "{}";
         QList<std::pair<QByteArray, QByteArray>> headers;
         Mode mode = Mode::answer;
+        int delayMs = 0; // the answer leaves this much later
+
+        Reply after(int ms) const
+        {
+            Reply later = *this;
+            later.delayMs = ms;
+            return later;
+        }
 
         static Reply json(int status, const QByteArray &body)
         {
@@ -75,6 +83,7 @@ private:
     void accept();
     void readFrom(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Request &request);
+    void write(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer *m_server = nullptr;
     Transport m_transport;

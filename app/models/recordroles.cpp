@@ -1,0 +1,144 @@
+#include "models/recordroles.h"
+
+#include "fa.h"
+#include "orderflow.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace RecordRoles {
+
+namespace {
+
+QVariantList lines(const Order &order)
+{
+    QVariantList lines;
+    for (const OrderItem &item : order.items) {
+        lines.append(QVariantMap{
+            {u"id"_s, item.id},
+            {u"name"_s, item.name},
+            {u"qty"_s, Fa::number(item.qty)},
+            {u"lineTotal"_s, Fa::money(item.lineTotal)},
+        });
+    }
+    return lines;
+}
+
+QVariantList actions(const Order &order)
+{
+    QVariantList actions;
+    for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
+        actions.append(QVariantMap{
+            {u"status"_s, action.status},
+            {u"label"_s, action.label},
+            {u"kind"_s, int(action.kind)},
+        });
+    }
+    return actions;
+}
+
+} // namespace
+
+QString panelKey(const Panel &panel)
+{
+    return panel.id;
+}
+
+QList<RecordListModel<Panel>::Role> panel()
+{
+    return {
+        {"id", [](const Panel &p) { return p.id; }},
+        {"title", [](const Panel &p) { return p.title; }},
+        {"role", [](const Panel &p) { return p.role; }},
+        {"isOwner", [](const Panel &p) { return p.isOwner(); }},
+    };
+}
+
+QString orderKey(const Order &order)
+{
+    return order.id;
+}
+
+QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> isBusy)
+{
+    return {
+        {"id", [](const Order &o) { return o.id; }},
+        {"number", [](const Order &o) { return o.number; }},
+        {"status", [](const Order &o) { return o.status; }},
+        {"statusLabel", [](const Order &o) { return OrderFlow::label(o.status); }},
+        {"items", [](const Order &o) { return lines(o); }},
+        {"total", [](const Order &o) { return Fa::money(o.total); }},
+        {"note", [](const Order &o) { return o.note; }},
+        {"customer", [](const Order &o) { return o.customer; }},
+        {"created", [](const Order &o) { return Fa::clock(o.created); }},
+        {"replyBy", [](const Order &o) { return o.replyBy; }},
+        {"lastReason", [](const Order &o) { return o.lastReason(); }},
+        {"actions", [](const Order &o) { return actions(o); }},
+        {"busy", [isBusy](const Order &o) { return isBusy(o.id); }},
+    };
+}
+
+QString menuItemKey(const MenuItem &item)
+{
+    return item.key.toString(QUuid::WithoutBraces);
+}
+
+QList<RecordListModel<MenuItem>::Role> menuItem()
+{
+    return {
+        {"key", [](const MenuItem &m) { return menuItemKey(m); }},
+        {"name", [](const MenuItem &m) { return m.name; }},
+        {"price", [](const MenuItem &m) { return m.price; }},
+        {"category", [](const MenuItem &m) { return m.category; }},
+        {"available", [](const MenuItem &m) { return m.available; }},
+        {"saved", [](const MenuItem &m) { return m.serverID.has_value(); }},
+    };
+}
+
+QString dayKey(const Sales::Day &day)
+{
+    return day.date;
+}
+
+QList<RecordListModel<Sales::Day>::Role> day()
+{
+    return {
+        {"date", [](const Sales::Day &d) { return d.date; }},
+        {"dayText", [](const Sales::Day &d) { return Fa::day(d.date); }},
+        {"count", [](const Sales::Day &d) { return Fa::number(d.count); }},
+        {"value", [](const Sales::Day &d) { return Fa::money(d.value); }},
+        {"amount", [](const Sales::Day &d) { return qreal(d.value); }},
+    };
+}
+
+QString topItemKey(const Sales::TopItem &item)
+{
+    return item.id;
+}
+
+QList<RecordListModel<Sales::TopItem>::Role> topItem()
+{
+    return {
+        {"id", [](const Sales::TopItem &t) { return t.id; }},
+        {"name", [](const Sales::TopItem &t) { return t.name; }},
+        {"qty", [](const Sales::TopItem &t) { return Fa::number(t.qty); }},
+        {"value", [](const Sales::TopItem &t) { return Fa::money(t.value); }},
+    };
+}
+
+QString staffKey(const StaffMember &member)
+{
+    return member.username;
+}
+
+QList<RecordListModel<StaffMember>::Role> staffMember()
+{
+    return {
+        {"username", [](const StaffMember &s) { return s.username; }},
+        {"role", [](const StaffMember &s) { return s.role; }},
+    };
+}
+
+} // namespace RecordRoles

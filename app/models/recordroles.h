@@ -1,0 +1,32 @@
+#pragma once
+
+// What the screens read from each row of the store's lists, and the key that
+// identifies a row across updates.
+
+#include "models/recordlistmodel.h"
+#include "records.h"
+
+#include <functional>
+
+namespace RecordRoles {
+
+QString panelKey(const Panel &panel);
+QList<RecordListModel<Panel>::Role> panel();
+
+QString orderKey(const Order &order);
+// `isBusy` tells whether an answer to the order is in flight.
+QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> isBusy);
+
+QString menuItemKey(const MenuItem &item);
+QList<RecordListModel<MenuItem>::Role> menuItem();
+
+QString dayKey(const Sales::Day &day);
+QList<RecordListModel<Sales::Day>::Role> day();
+
+QString topItemKey(const Sales::TopItem &item);
+QList<RecordListModel<Sales::TopItem>::Role> topItem();
+
+QString staffKey(const StaffMember &member);
+QList<RecordListModel<StaffMember>::Role> staffMember();
+
+} // namespace RecordRoles

@@ -1,0 +1,144 @@
+// The chosen place's settings: open state, online ordering, reply deadline and
+// staff access.
+
+#include "store.h"
+
+#include "storetexts.h"
+#include "trimspaces.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A forced open or closed state holds for two hours.
+constexpr qint64 forcedStateMinutes = 120;
+
+} // namespace
+
+void Store::setOrderingValue(const std::optional<Ordering> &ordering)
+{
+    if (m_ordering == ordering)
+        return;
+    m_ordering = ordering;
+    Q_EMIT orderingChanged();
+}
+
+void Store::setStaffList(const QList<StaffMember> &staff)
+{
+    if (this->staff() == staff)
+        return;
+    m_staff.apply(staff);
+    Q_EMIT staffChanged();
+}
+
+void Store::loadSettings()
+{
+    const bool owner = isOwner();
+    run([this, owner](std::shared_ptr<APIClient> client, QString placeID,
+                      std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
+        const APIResult<Ordering> ordering = co_await client->ordering(placeID);
+        if (!isCurrent())
+            co_return std::nullopt;
+        if (!ordering)
+            co_return ordering.error();
+        QList<StaffMember> staff;
+        if (owner) {
+            const APIResult<QList<StaffMember>> list = co_await client->staff(placeID);
+            if (!isCurrent())
+                co_return std::nullopt;
+            if (!list)
+                co_return list.error();
+            staff = *list;
+        }
+        setOrderingValue(*ordering);
+        setStaffList(staff);
+        co_return std::nullopt;
+    });
+}
+
+void Store::setting(const QString &confirmation, Work work)
+{
+    run([this, confirmation,
+         work](std::shared_ptr<APIClient> client, QString placeID,
+               std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
+        const std::optional<APIError> failure = co_await work(client, placeID, isCurrent);
+        if (failure || !isCurrent())
+            co_return failure;
+        show(confirmation);
+        loadSettings();
+        co_return std::nullopt;
+    });
+}
+
+void Store::setOpen(const QString &value)
+{
+    // The change must carry the revision the server holds now, not the one
+    // the menu was loaded with. When the place is no longer the account's,
+    // nothing is sent: the sign-in check reads the places again instead of
+    // confirming a change that never happened.
+    run([this, value](std::shared_ptr<APIClient> client, QString placeID,
+                      std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
+        const APIResult<QList<Panel>> panels = co_await client->panels();
+        if (!isCurrent())
+            co_return std::nullopt;
+        if (!panels)
+            co_return panels.error();
+        const auto found = std::find_if(panels->cbegin(), panels->cend(),
+                                        [&](const Panel &panel) { return panel.id == placeID; });
+        if (found == panels->cend()) {
+            boot();
+            co_return std::nullopt;
+        }
+        const APIResult<void> done =
+            co_await client->setOpenState(placeID, found->revision, value, forcedStateMinutes);
+        if (!isCurrent())
+            co_return std::nullopt;
+        if (!done)
+            co_return done.error();
+        show(StoreTexts::openStateSaved());
+        loadSettings();
+        co_return std::nullopt;
+    });
+}
+
+void Store::setOrdering(bool enabled)
+{
+    setting(StoreTexts::orderingSaved(),
+            [enabled](std::shared_ptr<APIClient> client, QString placeID,
+                      std::function<bool()>) -> QCoro::Task<std::optional<APIError>> {
+                const APIResult<void> done =
+                    co_await client->setOrdering(placeID, enabled, std::nullopt);
+                co_return done ? std::nullopt : std::optional(done.error());
+            });
+}
+
+void Store::setReply(int minutes)
+{
+    if (minutes < 1 || minutes > 30) {
+        show(StoreTexts::replyOutOfRange());
+        return;
+    }
+    setting(StoreTexts::replySaved(),
+            [minutes](std::shared_ptr<APIClient> client, QString placeID,
+                      std::function<bool()>) -> QCoro::Task<std::optional<APIError>> {
+                const APIResult<void> done =
+                    co_await client->setOrdering(placeID, std::nullopt, qint64(minutes) * 60);
+                co_return done ? std::nullopt : std::optional(done.error());
+            });
+}
+
+void Store::setStaff(const QString &username, const QString &role)
+{
+    const QString name = trimSpaces(username);
+    if (name.isEmpty()) {
+        show(StoreTexts::staffNameMissing());
+        return;
+    }
+    setting(StoreTexts::staffSaved(),
+            [name, role](std::shared_ptr<APIClient> client, QString placeID,
+                         std::function<bool()>) -> QCoro::Task<std::optional<APIError>> {
+                const APIResult<QList<StaffMember>> done =
+                    co_await client->setStaff(placeID, name, role);
+                co_return done ? std::nullopt : std::optional(done.error());
+            });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// In-memory stand-ins for the desktop services, recording what the store
+// asked of them.
+
+#include "platform/badge.h"
+#include "platform/clock.h"
+#include "platform/notifier.h"
+#include "platform/preferences.h"
+#include "platform/soundplayer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <coroutine>
+#include <optional>
+
+class FakeNotifier final : public Notifier {
+public:
+    struct Post {
+        QString id;
+        QString title;
+        QString body;
+        bool sound = false;
+        bool operator==(const Post &) const = default;
+    };
+
+    bool allowed = true;
+    int requests = 0;
+    QList<Post> posts;
+
+    QCoro::Task<bool> request() override
+    {
+        ++requests;
+        co_return allowed;
+    }
+    QCoro::Task<bool> refresh() override { co_return allowed; }
+    void post(const QString &id, const QString &title, const QString &body, bool sound) override
+    {
+        posts.append({id, title, body, sound});
+    }
+};
+
+class FakeBadge final : public Badge {
+public:
+    std::optional<QString> label; // absent: no badge shown
+    int clears = 0;
+
+    void setLabel(const QString &text) override { label = text; }
+    void clear() override
+    {
+        label.reset();
+        ++clears;
+    }
+};
+
+class FakeSoundPlayer final : public SoundPlayer {
+public:
+    QStringList played;
+    void play(const QString &name) override { played.append(name); }
+};
+
+class MemoryPreferences final : public Preferences {
+public:
+    std::optional<QString> serverURLValue;
+    std::optional<QString> placeValue;
+    std::optional<bool> soundValue;
+
+    std::optional<QString> serverURL() const override { return serverURLValue; }
+    void setServerURL(const QString &address) override { serverURLValue = address; }
+    std::optional<QString> place() const override { return placeValue; }
+    void setPlace(const QString &placeID) override { placeValue = placeID; }
+    std::optional<bool> sound() const override { return soundValue; }
+    void setSound(bool on) override { soundValue = on; }
+};
+
+// A clock that moves only when told to. Waits and ticks fall due as
+// advance() passes their time, in time order.
+class ManualClock final : public Clock {
+public:
+    double instant = 1'710'880'000; // 2024-03-19 20:26:40 UTC
+
+    double now() const override { return instant; }
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+    void repeat(std::chrono::milliseconds interval, QObject *context,
+                std::function<void()> tick) override;
+
+    void advance(std::chrono::milliseconds duration);
+    qsizetype pendingSleeps() const { return m_sleepers.size(); }
+
+private:
+    struct Sleeper {
+        double due;
+        std::coroutine_handle<> handle;
+    };
+    struct Repeater {
+        double interval;
+        double next;
+        QPointer<QObject> context;
+        std::function<void()> tick;
+    };
+    struct Awaiter {
+        ManualClock *clock;
+        double due;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            clock->m_sleepers.append({due, handle});
+        }
+        void await_resume() const noexcept {}
+    };
+
+    QList<Sleeper> m_sleepers;
+    QList<Repeater> m_repeaters;
+};
