@@ -1,8 +1,389 @@
-#include <QTest>
+#include "storefixture.h"
+#include "storetexts.h"
 
-class Placeholder : public QObject {
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Reply = HttpTestServer::Reply;
+using Post = FakeNotifier::Post;
+
+class StoreOrdersTest : public QObject {
     Q_OBJECT
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<StoreFixture>(); }
+    void cleanup()
+    {
+        StoreFixture::settle();
+        f.reset();
+    }
+
+    void ticksOutsideTheWorkspaceSendNothing();
+    void overlappingTicksSendOneRequest();
+    void appliesAReply();
+    void emptyReplyClearsTheBadge();
+    void serverTroubleOnlySetsTheBanner_data();
+    void serverTroubleOnlySetsTheBanner();
+    void clientErrorsAreShown();
+    void staleRepliesAreDropped();
+    void announcesEachNewOrderOnce();
+    void summarisesAfterTheServerWasAway();
+    void clickingANotificationShowsTheOrders();
+
+    void acceptingSendsTheSeenStatus();
+    void rejectingAsksForAReasonFirst();
+    void finishedOrderLeavesAtOnce();
+    void conflictsShowTheServersCopy_data();
+    void conflictsShowTheServersCopy();
+    void refusedAnswerKeepsTheOrder();
+
+    void historyPages();
+    void historyFailureKeepsWhatIsShown();
+    void historyForAFormerPlaceIsDropped();
+
+private:
+    std::unique_ptr<StoreFixture> f;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void StoreOrdersTest::ticksOutsideTheWorkspaceSendNothing()
+{
+    f->answer("me", R"({"me":null})");
+    f->store->start();
+    f->store->connect();
+    QTRY_COMPARE(f->store->phase(), Store::Phase::signIn);
+    f->clock.advance(11s);
+    StoreFixture::settle();
+    QVERIFY(f->requestsTo("business-orders").isEmpty());
+}
+
+void StoreOrdersTest::overlappingTicksSendOneRequest()
+{
+    f->enterWorkspace();
+    f->answer("business-orders", [](const HttpTestServer::Request &) {
+        return Reply::json(200, R"({"items":[]})").after(300);
+    });
+    f->server.forgetRequests();
+    f->clock.advance(5s);
+    f->clock.advance(5s);
+    f->clock.advance(5s);
+    QTest::qWait(400);
+    QCOMPARE(f->requestsTo("business-orders").size(), 1);
+
+    f->clock.advance(5s); // the poll is over: the next tick asks again
+    QTRY_COMPARE(f->requestsTo("business-orders").size(), 2);
+}
+
+void StoreOrdersTest::appliesAReply()
+{
+    const double serverTime = f->clock.instant + 100;
+    f->enterWorkspace(ordersJson({orderJson("w", "accepted"), orderJson("x", "submitted"),
+                                  orderJson("y", "ready"), orderJson("z", "submitted")},
+                                 serverTime));
+    QStringList ids;
+    for (const Order &order : f->store->active())
+        ids.append(order.id);
+    QCOMPARE(ids, (QStringList{u"x"_s, u"z"_s, u"w"_s, u"y"_s}));
+    QCOMPARE(f->store->waiting(), 2);
+    QCOMPARE(f->badge.label, u"۲"_s);
+    QCOMPARE(f->store->skew(), 100.0);
+    QVERIFY(!f->store->offline());
+
+    // Without a server time the skew stays.
+    f->answer("business-orders", R"({"items":[]})");
+    f->clock.advance(5s);
+    QTRY_VERIFY(f->store->active().isEmpty());
+    QCOMPARE(f->store->skew(), 100.0);
+}
+
+void StoreOrdersTest::emptyReplyClearsTheBadge()
+{
+    f->enterWorkspace(ordersJson({orderJson("x", "submitted")}));
+    QCOMPARE(f->badge.label, u"۱"_s);
+    f->answer("business-orders", ordersJson({}));
+    f->clock.advance(5s);
+    QTRY_VERIFY(f->store->active().isEmpty());
+    QVERIFY(f->store->loaded());
+    QVERIFY(!f->badge.label);
+}
+
+void StoreOrdersTest::serverTroubleOnlySetsTheBanner_data()
+{
+    QTest::addColumn<Reply>("trouble");
+    QTest::newRow("502") << Reply::json(502, R"({"error":"x"})");
+    QTest::newRow("no answer") << Reply::closeMidway();
+}
+
+void StoreOrdersTest::serverTroubleOnlySetsTheBanner()
+{
+    QFETCH(Reply, trouble);
+    f->enterWorkspace(ordersJson({orderJson("x", "submitted")}));
+    f->answer("business-orders", [trouble](const HttpTestServer::Request &) { return trouble; });
+    f->clock.advance(5s);
+    QTRY_VERIFY(f->store->offline());
+    QVERIFY(!f->store->toast());
+    QCOMPARE(f->store->active().size(), 1); // what was shown stays
+    QCOMPARE(f->badge.label, u"۱"_s);
+
+    f->answer("business-orders", ordersJson({orderJson("x", "submitted")}));
+    f->clock.advance(5s);
+    QTRY_VERIFY(!f->store->offline());
+}
+
+void StoreOrdersTest::clientErrorsAreShown()
+{
+    f->enterWorkspace();
+    f->answer("business-orders", R"({"error":"مکان پیدا نشد"})", 404);
+    f->clock.advance(5s);
+    QTRY_COMPARE(f->store->toast(), u"مکان پیدا نشد"_s);
+    QVERIFY(!f->store->offline());
+}
+
+void StoreOrdersTest::staleRepliesAreDropped()
+{
+    f->enterWorkspace();
+    // A poll for the cafe is still out when the user switches places.
+    f->answer("business-orders", [](const HttpTestServer::Request &request) {
+        if (request.query.contains("cafe"))
+            return Reply::json(200, ordersJson({orderJson("old", "submitted")})).after(200);
+        return Reply::json(200, ordersJson({}));
+    });
+    f->clock.advance(5s);
+    QTRY_COMPARE(f->requestsTo("business-orders").size(), 2);
+    f->store->requestPlace(u"diner"_s);
+    QTest::qWait(350);
+    QVERIFY(f->store->active().isEmpty());
+    QVERIFY(f->notifier.posts.isEmpty());
+
+    // A poll that was out before an answer was applied brings the old status.
+    f->store->requestPlace(u"cafe"_s);
+    f->answer("business-orders", ordersJson({orderJson("o1", "submitted")}));
+    QTRY_COMPARE(f->store->active().size(), 1);
+    f->answer("business-orders", [](const HttpTestServer::Request &) {
+        return Reply::json(200, ordersJson({orderJson("o1", "submitted")})).after(200);
+    });
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "accepted") + "}");
+    f->clock.advance(5s);                  // this poll is out ...
+    f->store->act(u"o1"_s, u"accepted"_s); // ... while the answer lands
+    QTRY_VERIFY(f->store->busy().isEmpty());
+    QTest::qWait(300); // the old poll's reply has arrived by now
+    QCOMPARE(f->store->active().first().status, u"accepted"_s);
+}
+
+void StoreOrdersTest::announcesEachNewOrderOnce()
+{
+    f->notifier.allowed = true;
+    f->store->setSound(true);
+    f->enterWorkspace(ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted")}));
+    QTRY_VERIFY(f->store->notificationsAllowed());
+    QCOMPARE(f->notifier.posts,
+             (QList<Post>{{u"waiting"_s, u"کافه"_s, u"۲"_s + StoreTexts::waitingSuffix(), true}}));
+    f->notifier.posts.clear();
+
+    f->answer("business-orders",
+              ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted"),
+                          orderJson("c", "submitted", "57")}));
+    f->clock.advance(5s);
+    QTRY_COMPARE(f->notifier.posts.size(), 1);
+    QCOMPARE(f->notifier.posts.first(),
+             (Post{u"c"_s, u"کافه · سفارش تازه 57"_s, u"۲ × a — ۹۵۰ تومان"_s, true}));
+
+    f->store->setSound(false);
+    QCOMPARE(f->preferences.soundValue, false);
+    f->clock.advance(5s);
+    StoreFixture::settle();
+    QCOMPARE(f->notifier.posts.size(), 1); // nothing new, nothing announced
+}
+
+void StoreOrdersTest::summarisesAfterTheServerWasAway()
+{
+    f->enterWorkspace(ordersJson({orderJson("a", "submitted")}));
+    QTRY_COMPARE(f->notifier.posts.size(), 1);
+
+    f->answer("business-orders", R"({"error":"x"})", 503);
+    f->clock.advance(5s);
+    QTRY_VERIFY(f->store->offline());
+    f->clock.advance(5s);
+
+    // Back with the order that was already waiting and two new ones.
+    f->answer("business-orders",
+              ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted"),
+                          orderJson("c", "submitted")}));
+    f->clock.advance(5s);
+    QTRY_COMPARE(f->notifier.posts.size(), 2);
+    QCOMPARE(f->notifier.posts.last().id, u"waiting"_s);
+    QCOMPARE(f->notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
+
+    f->clock.advance(5s);
+    StoreFixture::settle();
+    QCOMPARE(f->notifier.posts.size(), 2);
+}
+
+void StoreOrdersTest::clickingANotificationShowsTheOrders()
+{
+    f->enterWorkspace();
+    int opened = 0;
+    f->store->openWindow = [&] { ++opened; };
+    f->answer("ordering", R"({"enabled":true,"open":true,"replySeconds":300})");
+    f->answer("business-staff", R"({"staff":[]})");
+    f->store->requestTab(Store::Tab::settings);
+    f->notifier.onOpen();
+    QCOMPARE(opened, 1);
+    QCOMPARE(f->store->tab(), Store::Tab::orders);
+}
+
+void StoreOrdersTest::acceptingSendsTheSeenStatus()
+{
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "accepted") + "}");
+    f->answer("business-orders", [](const HttpTestServer::Request &) {
+        return Reply::json(200, ordersJson({orderJson("o1", "accepted")})).after(200);
+    });
+    f->store->act(u"o1"_s, u"accepted"_s);
+    QVERIFY(f->store->busy().contains(u"o1"_s));
+
+    QTRY_COMPARE(f->requestsTo("order-status").size(), 1);
+    QCOMPARE(f->requestsTo("order-status").first().json(),
+             (QJsonObject{{u"id"_s, u"o1"_s},
+                          {u"status"_s, u"accepted"_s},
+                          {u"expected"_s, u"submitted"_s}}));
+    QTRY_COMPARE(f->store->active().first().status, u"accepted"_s);
+    QVERIFY(f->store->busy().contains(u"o1"_s)); // until the follow-up poll is over
+    QTRY_VERIFY(f->store->busy().isEmpty());
+}
+
+void StoreOrdersTest::rejectingAsksForAReasonFirst()
+{
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted", "12")}));
+    f->store->act(u"o1"_s, u"rejected"_s);
+    QVERIFY(f->store->reasonRequest());
+    QCOMPARE(f->store->reasonRequest()->order.id, u"o1"_s);
+    QCOMPARE(f->store->reasonRequest()->action.status, u"rejected"_s);
+    QVERIFY(f->store->busy().isEmpty());
+
+    f->store->sendReason(u" \n "_s); // blank: nothing happens
+    QVERIFY(f->store->reasonRequest());
+    f->store->dismissReason();
+    QVERIFY(!f->store->reasonRequest());
+
+    f->store->act(u"o1"_s, u"rejected"_s);
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "rejected") + "}");
+    f->store->sendReason(u"  تمام شد  "_s);
+    QVERIFY(!f->store->reasonRequest());
+    QTRY_COMPARE(f->requestsTo("order-status").size(), 1);
+    QCOMPARE(f->requestsTo("order-status").first().json().value(u"reason"_s).toString(),
+             u"تمام شد"_s);
+    StoreFixture::settle();
+    QCOMPARE(f->requestsTo("order-status").size(), 1);
+}
+
+void StoreOrdersTest::finishedOrderLeavesAtOnce()
+{
+    f->enterWorkspace(ordersJson({orderJson("o1", "ready")}));
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "completed") + "}");
+    f->answer("business-orders", [](const HttpTestServer::Request &) { return Reply::never(); });
+    f->store->act(u"o1"_s, u"completed"_s);
+    QTRY_VERIFY(f->store->active().isEmpty()); // before the follow-up poll answers
+}
+
+void StoreOrdersTest::conflictsShowTheServersCopy_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QString>("toast");
+
+    QTest::newRow("cancelled elsewhere")
+        << "{\"error\":\"x\",\"order\":" + orderJson("o1", "cancelled") + "}" << QStringList()
+        << StoreTexts::orderChangedElsewhere();
+    QTest::newRow("accepted elsewhere")
+        << "{\"error\":\"x\",\"order\":" + orderJson("o1", "accepted") + "}"
+        << QStringList{u"accepted"_s} << StoreTexts::orderChangedElsewhere();
+    QTest::newRow("without the order") << QByteArray(R"({"error":"وضعیت عوض شده"})")
+                                       << QStringList{u"submitted"_s} << u"وضعیت عوض شده"_s;
+}
+
+void StoreOrdersTest::conflictsShowTheServersCopy()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, statuses);
+    QFETCH(QString, toast);
+
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
+    f->answer("business-orders", [](const HttpTestServer::Request &) { return Reply::never(); });
+    f->answer("order-status", body, 409);
+    f->store->act(u"o1"_s, u"accepted"_s);
+    QTRY_COMPARE(f->store->toast(), toast);
+    QStringList shown;
+    for (const Order &order : f->store->active())
+        shown.append(order.status);
+    QCOMPARE(shown, statuses);
+}
+
+void StoreOrdersTest::refusedAnswerKeepsTheOrder()
+{
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
+    f->answer("order-status", R"({"error":"اجازه ندارید"})", 403);
+    f->store->act(u"o1"_s, u"accepted"_s);
+    QTRY_COMPARE(f->store->toast(), u"اجازه ندارید"_s);
+    QVERIFY(f->store->busy().isEmpty());
+    QCOMPARE(f->store->active().first().status, u"submitted"_s);
+}
+
+void StoreOrdersTest::historyPages()
+{
+    f->enterWorkspace();
+    QList<QByteArray> full;
+    for (int i = 0; i < 50; ++i)
+        full.append(orderJson(QByteArray("h" + QByteArray::number(i)).constData(), "completed", "1",
+                              1000 - i));
+    f->answer("business-orders", [&full](const HttpTestServer::Request &request) {
+        if (!request.query.contains("scope=history"))
+            return Reply::json(200, ordersJson({}));
+        if (request.query.contains("before=951"))
+            return Reply::json(200, ordersJson({orderJson("older", "rejected")}));
+        return Reply::json(200, ordersJson(full));
+    });
+
+    f->store->toggleHistory();
+    QVERIFY(!f->store->history()); // still hidden until the page arrives
+    QTRY_VERIFY(f->store->history());
+    QCOMPARE(f->store->history()->size(), 50);
+    QVERIFY(f->store->historyMore());
+
+    f->store->loadMoreHistory();
+    QTRY_COMPARE(f->store->history()->size(), 51);
+    QCOMPARE(f->store->history()->last().id, u"older"_s);
+    QCOMPARE(f->store->history()->first().id, u"h0"_s);
+    QVERIFY(!f->store->historyMore());
+    QCOMPARE(f->requestsTo("business-orders").last().query, "before=951&place=cafe&scope=history");
+
+    f->store->toggleHistory();
+    QVERIFY(!f->store->history());
+}
+
+void StoreOrdersTest::historyFailureKeepsWhatIsShown()
+{
+    f->enterWorkspace();
+    f->answer("business-orders", ordersJson({orderJson("h1", "completed", "1", 500)}));
+    f->store->toggleHistory();
+    QTRY_VERIFY(f->store->history());
+    f->answer("business-orders", R"({"error":"بعدا تلاش کن"})", 500);
+    f->store->loadMoreHistory();
+    QTRY_COMPARE(f->store->toast(), u"بعدا تلاش کن"_s);
+    QCOMPARE(f->store->history()->size(), 1);
+}
+
+void StoreOrdersTest::historyForAFormerPlaceIsDropped()
+{
+    f->enterWorkspace();
+    f->answer("business-orders", [](const HttpTestServer::Request &request) {
+        if (request.query.contains("scope=history"))
+            return Reply::json(200, ordersJson({orderJson("h1", "completed")})).after(200);
+        return Reply::json(200, ordersJson({}));
+    });
+    f->store->toggleHistory();
+    f->store->requestPlace(u"diner"_s);
+    QTest::qWait(350);
+    QVERIFY(!f->store->history());
+}
+
+QTEST_GUILESS_MAIN(StoreOrdersTest)
 #include "test_store_orders.moc"
