@@ -173,6 +173,8 @@ public:
     // once at launch, before connect().
     void start();
     QCoro::Task<> poll();
+    // The second half of a poll: applies a current reply of open orders.
+    void applyPoll(const OrdersReply &reply);
     Q_INVOKABLE void showOrders();
     void act(const Order &order, const OrderFlow::Action &action);
     // The action button of an open order's card, by order id and target status.

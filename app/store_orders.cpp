@@ -122,9 +122,14 @@ QCoro::Task<> Store::poll()
     }
     if (!m_scope.isCurrent(scope) || !m_actions.isCurrent(actions))
         co_return;
-    if (reply->serverTime)
-        setSkew(*reply->serverTime - m_services.clock.now());
-    setActive(OrderFlow::sortActive(reply->items));
+    applyPoll(*reply);
+}
+
+void Store::applyPoll(const OrdersReply &reply)
+{
+    if (reply.serverTime)
+        setSkew(*reply.serverTime - m_services.clock.now());
+    setActive(OrderFlow::sortActive(reply.items));
     setOffline(false);
     setLoaded(true);
 

@@ -1,0 +1,61 @@
+// Applying a poll of 200 open orders to the store (reading, ordering, the
+// order watch, the list model's row-by-row update and the badge) against
+// reading the same reply into records alone. Target: at most twice the cost.
+
+#include "../tests/fakes/fakeplatform.h"
+#include "platform/allocatortuning.h"
+#include "records.h"
+#include "samplereply.h"
+#include "store.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int orderCount = 200;
+constexpr int runs = 41;
+
+OrdersReply read(const QByteArray &body)
+{
+    return OrdersReply::fromJson(QJsonDocument::fromJson(body).object()).value();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    keepFreedMemoryForReuse();
+    QCoreApplication app(argc, argv);
+
+    // Two replies that differ as consecutive polls do: statuses move on.
+    const QByteArray replies[] = {Sample::ordersReplyJson(orderCount, 0),
+                                  Sample::ordersReplyJson(orderCount, 1)};
+
+    MemoryPreferences preferences;
+    FakeNotifier notifier;
+    FakeBadge badge;
+    FakeSoundPlayer sound;
+    ManualClock clock;
+    Store store(StoreServices{preferences, notifier, badge, sound, clock, {}});
+
+    int turn = 0;
+    qsizetype readCount = 0;
+    const double readOnly = Sample::medianMilliseconds(
+        runs, [&] { readCount += read(replies[turn++ % 2]).items.size(); });
+    const double readAndApply =
+        Sample::medianMilliseconds(runs, [&] { store.applyPoll(read(replies[turn++ % 2])); });
+
+    if (readCount != qsizetype(runs) * orderCount || store.active().size() != orderCount) {
+        std::fprintf(stderr, "the sample replies did not apply\n");
+        return EXIT_FAILURE;
+    }
+    const double ratio = readAndApply / readOnly;
+    std::printf("poll of %d open orders\n", orderCount);
+    std::printf("read only (median of %d):        %8.3f ms\n", runs, readOnly);
+    std::printf("read and apply (median of %d):   %8.3f ms\n", runs, readAndApply);
+    std::printf("ratio: %.2f (target at most 2.00)\n", ratio);
+    return ratio <= 2.0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
