@@ -346,6 +346,7 @@ void Store::leave()
     setLoaded(false);
     setSavedMenu({}, QString());
     setMenu({});
+    setSavingMenu(false);
     setSales(std::nullopt);
     setOrderingValue(std::nullopt);
     setStaffList({});

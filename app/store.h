@@ -80,6 +80,7 @@ class Store : public QObject {
         bool notificationsAllowed READ notificationsAllowed NOTIFY notificationsAllowedChanged)
     Q_PROPERTY(QAbstractItemModel *menu READ menuModel CONSTANT)
     Q_PROPERTY(bool menuDirty READ menuDirty NOTIFY menuChanged)
+    Q_PROPERTY(bool savingMenu READ savingMenu NOTIFY savingMenuChanged)
     Q_PROPERTY(QVariantMap sales READ salesMap NOTIFY salesChanged)
     Q_PROPERTY(QAbstractItemModel *salesDays READ salesDaysModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *salesTopItems READ salesTopItemsModel CONSTANT)
@@ -167,6 +168,9 @@ public:
     bool loaded() const { return m_loaded; }
     bool sound() const { return m_sound; }
     void setSound(bool on);
+    // The orders screen's sound button: flips the setting and plays the
+    // new-order sound once when it is turned on.
+    Q_INVOKABLE void toggleSound();
     bool notificationsAllowed() const { return m_notificationsAllowed; }
 
     // Starts the five-second poll and the notification click handler; called
@@ -196,6 +200,8 @@ public:
     const QList<MenuItem> &savedMenu() const { return m_savedMenu; }
     const QString &revision() const { return m_revision; }
     bool menuDirty() const { return menu() != m_savedMenu; }
+    // A save is on its way; another one waits until it has landed.
+    bool savingMenu() const { return m_savingMenu; }
     Q_INVOKABLE void loadMenu();
     Q_INVOKABLE void reloadMenu();
     enum class Field { name, price };
@@ -250,6 +256,7 @@ Q_SIGNALS:
     void soundChanged();
     void notificationsAllowedChanged();
     void menuChanged();
+    void savingMenuChanged();
     void salesChanged();
     void salesFromChanged();
     void salesToChanged();
@@ -298,6 +305,7 @@ private:
     // Menu.
     void setMenu(const QList<MenuItem> &menu);
     void setSavedMenu(const QList<MenuItem> &menu, const QString &revision);
+    void setSavingMenu(bool saving);
 
     // Sales.
     void setSales(const std::optional<Sales> &sales);
@@ -360,6 +368,7 @@ private:
     RecordListModel<MenuItem> m_menu;
     QList<MenuItem> m_savedMenu;
     QString m_revision;
+    bool m_savingMenu = false;
 
     std::optional<Sales> m_sales;
     RecordListModel<Sales::Day> m_salesDays;

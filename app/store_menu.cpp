@@ -114,16 +114,30 @@ void Store::remove(const QString &key)
     setMenu(edited);
 }
 
+void Store::setSavingMenu(bool saving)
+{
+    if (m_savingMenu == saving)
+        return;
+    m_savingMenu = saving;
+    Q_EMIT savingMenuChanged();
+}
+
 void Store::saveMenu()
 {
+    // A second save of the same revision while the first is out could only
+    // end in a conflict with our own save, so it is not sent.
+    if (m_savingMenu || !m_client || !m_placeID)
+        return;
     const QString revision = m_revision;
     const QList<MenuItem> items = menu();
+    setSavingMenu(true);
     run([this, revision,
          items](std::shared_ptr<APIClient> client, QString placeID,
                 std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
         const APIResult<void> saved = co_await client->saveMenu(placeID, revision, items);
         if (!isCurrent())
             co_return std::nullopt;
+        setSavingMenu(false);
         if (saved) {
             show(StoreTexts::menuSaved());
             loadMenu();

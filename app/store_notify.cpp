@@ -52,6 +52,13 @@ void Store::setSound(bool on)
     m_services.preferences.setSound(on);
 }
 
+void Store::toggleSound()
+{
+    setSound(!m_sound);
+    if (m_sound)
+        m_services.sound.play(u"Glass"_s);
+}
+
 void Store::setNotificationsAllowed(bool allowed)
 {
     if (m_notificationsAllowed == allowed)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void announcesEachNewOrderOnce();
     void summarisesAfterTheServerWasAway();
     void clickingANotificationShowsTheOrders();
+    void theSoundButtonPlaysWhenTurnedOn();
 
     void acceptingSendsTheSeenStatus();
     void rejectingAsksForAReasonFirst();
@@ -228,6 +229,17 @@ void StoreOrdersTest::clickingANotificationShowsTheOrders()
     f->notifier.onOpen();
     QCOMPARE(opened, 1);
     QCOMPARE(f->store->tab(), Store::Tab::orders);
+}
+
+void StoreOrdersTest::theSoundButtonPlaysWhenTurnedOn()
+{
+    f->store->toggleSound();
+    QVERIFY(f->store->sound());
+    QCOMPARE(f->preferences.soundValue, true);
+    QCOMPARE(f->sound.played, QStringList{u"Glass"_s});
+    f->store->toggleSound();
+    QVERIFY(!f->store->sound());
+    QCOMPARE(f->sound.played.size(), 1);
 }
 
 void StoreOrdersTest::acceptingSendsTheSeenStatus()
