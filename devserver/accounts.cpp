@@ -1,0 +1,53 @@
+#include "accounts.h"
+
+#include "passwords.h"
+#include "sql.h"
+
+using namespace Qt::StringLiterals;
+
+namespace DevServer::Accounts {
+
+bool add(const Account &account, const QString &password)
+{
+    const PasswordHash stored = hashPassword(password);
+    return Sql::
+        run(u"INSERT INTO accounts (id, username, salt, iterations, hash) VALUES (?, ?, ?, ?, ?)"_s,
+            {account.id, account.username, stored.salt, stored.iterations, stored.hash})
+            .isActive();
+}
+
+std::optional<Account> byId(const QString &id)
+{
+    QSqlQuery query = Sql::run(u"SELECT id, username FROM accounts WHERE id = ?"_s, {id});
+    if (!query.next())
+        return std::nullopt;
+    return Account{query.value(0).toString(), query.value(1).toString()};
+}
+
+std::optional<Account> byUsername(const QString &username)
+{
+    QSqlQuery query =
+        Sql::run(u"SELECT id, username FROM accounts WHERE username = ?"_s, {username});
+    if (!query.next())
+        return std::nullopt;
+    return Account{query.value(0).toString(), query.value(1).toString()};
+}
+
+std::optional<Account> signIn(const QString &username, const QString &password)
+{
+    QSqlQuery query =
+        Sql::run(u"SELECT id, username, salt, iterations, hash FROM accounts WHERE username = ?"_s,
+                 {username});
+    if (!query.next()) {
+        static const PasswordHash stranger = hashPassword(u"-"_s);
+        verifyPassword(password, stranger);
+        return std::nullopt;
+    }
+    const PasswordHash stored{query.value(2).toByteArray(), query.value(3).toInt(),
+                              query.value(4).toByteArray()};
+    if (!verifyPassword(password, stored))
+        return std::nullopt;
+    return Account{query.value(0).toString(), query.value(1).toString()};
+}
+
+} // namespace DevServer::Accounts

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace DevServer {
+
+struct Account {
+    QString id;
+    QString username;
+};
+
+namespace Accounts {
+
+// Keeps the password only as a salted hash. False when the id or the username
+// is taken.
+bool add(const Account &account, const QString &password);
+
+std::optional<Account> byId(const QString &id);
+std::optional<Account> byUsername(const QString &username);
+
+// The account when the password is its own. An unknown username costs the
+// same work as a known one, so that timing does not tell them apart.
+std::optional<Account> signIn(const QString &username, const QString &password);
+
+} // namespace Accounts
+
+} // namespace DevServer

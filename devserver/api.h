@@ -1,0 +1,14 @@
+#pragma once
+
+#include "http.h"
+
+#include <QString>
+
+namespace DevServer::Api {
+
+// Serves one operation of the interface under /velmo/api/, named by the path
+// segment after it ("login", "business-orders", ...): the method must fit the
+// operation, and the reply is JSON with an "error" text when it is refused.
+Reply handle(const QString &operation, const Request &request);
+
+} // namespace DevServer::Api

@@ -1,0 +1,78 @@
+// Sign-in, sign-out, who is signed in, and the places of the account.
+
+#include "apihandlers.h"
+#include "clock.h"
+#include "sessions.h"
+#include "texts.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace DevServer::Api {
+
+namespace {
+
+constexpr int maxPasswordLength = 1000;
+
+QJsonObject meJson(const Account &account)
+{
+    return {{u"id"_s, account.id}, {u"username"_s, account.username}};
+}
+
+} // namespace
+
+Reply login(const Request &request)
+{
+    auto fields = Fields::fromBody(request.body);
+    if (!fields)
+        return Reply::refusal(fields.error());
+    const QString username = fields->text(u"username"_s);
+    const QString password = fields->text(u"password"_s, maxPasswordLength);
+    if (fields->problem())
+        return Reply::refusal(*fields->problem());
+
+    const auto account = Accounts::signIn(username, password);
+    if (!account)
+        return Reply::error(401, Text::badCredentials());
+    const double at = now();
+    const Sessions::Started session = Sessions::start(*account, at);
+    Reply reply = Reply::json({{u"ok"_s, true}, {u"me"_s, meJson(*account)}});
+    reply.addHeader("Set-Cookie", Sessions::setCookie(session, at));
+    return reply;
+}
+
+Reply logout(const Request &request)
+{
+    // Signing out always succeeds: a session that is already gone is ended.
+    if (const auto token = Sessions::tokenFrom(request.cookies))
+        Sessions::end(*token);
+    Reply reply = Reply::ok();
+    reply.addHeader("Set-Cookie", Sessions::clearCookie());
+    return reply;
+}
+
+Reply me(const Request &request)
+{
+    // Without a session cookie nobody is signed in; a cookie whose session is
+    // unknown or over is refused like any other signed-in request.
+    if (!Sessions::tokenFrom(request.cookies))
+        return Reply::json({{u"me"_s, QJsonValue::Null}});
+    const auto account = signedIn(request);
+    if (!account)
+        return Reply::refusal(account.error());
+    return Reply::json({{u"me"_s, meJson(*account)}});
+}
+
+Reply panels(const Request &request)
+{
+    const auto account = signedIn(request);
+    if (!account)
+        return Reply::refusal(account.error());
+    QJsonArray items;
+    for (const auto &[place, role] : Places::managedBy(account->id))
+        items.append(place.panelJson(role));
+    return Reply::json({{u"items"_s, items}});
+}
+
+} // namespace DevServer::Api
