@@ -1,0 +1,215 @@
+// Notify, the sound rule and the click over org.freedesktop.Notifications.
+
+#include "freedesktopnotifier.h"
+
+#include "soundplayer.h"
+#include "storetexts.h"
+
+#include <QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtDebug>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString service = u"org.freedesktop.Notifications"_s;
+const QString path = u"/org/freedesktop/Notifications"_s;
+const QString interfaceName = u"org.freedesktop.Notifications"_s;
+
+// The name of the desktop entry and of the icon in the icon theme.
+const QString desktopEntry = u"tavrin-panel"_s;
+
+QDBusMessage methodCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(service, path, interfaceName, method);
+}
+
+QString errorText(const QDBusMessage &error)
+{
+    return error.errorMessage().isEmpty() ? error.errorName() : error.errorMessage();
+}
+
+} // namespace
+
+FreedesktopNotifier::FreedesktopNotifier(SoundPlayer &sound, std::function<bool()> isActive,
+                                         const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , m_sound(sound)
+    , m_isActive(std::move(isActive))
+    , m_bus(bus)
+{
+    // Signals are taken from any sender: naming the service would make Qt
+    // look up its owner with a blocking call, and only ids of our own
+    // notifications are acted on anyway.
+    m_bus.connect(QString(), path, interfaceName, u"ActionInvoked"_s, this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(), path, interfaceName, u"ActivationToken"_s, this,
+                  SLOT(onActivationToken(uint, QString)));
+    m_bus.connect(QString(), path, interfaceName, u"NotificationClosed"_s, this,
+                  SLOT(onNotificationClosed(uint, uint)));
+    // A service that starts anew numbers its notifications afresh: our old
+    // ids could then name another application's notifications.
+    auto *watcher =
+        new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &FreedesktopNotifier::forgetServerIDs);
+}
+
+QCoro::Task<bool> FreedesktopNotifier::request()
+{
+    return askServer();
+}
+
+QCoro::Task<bool> FreedesktopNotifier::refresh()
+{
+    return askServer();
+}
+
+QCoro::Task<bool> FreedesktopNotifier::askServer()
+{
+    const QPointer<FreedesktopNotifier> alive(this);
+    const QDBusPendingCall informationCall = m_bus.asyncCall(methodCall(u"GetServerInformation"_s));
+    const QDBusMessage information = co_await informationCall;
+    if (!alive)
+        co_return false;
+    if (information.type() != QDBusMessage::ReplyMessage) {
+        m_authorized = false;
+        // One line per outage: refresh() runs at every activation and would
+        // otherwise repeat it for as long as the service is missing.
+        if (!std::exchange(m_failureLogged, true))
+            qWarning().noquote() << u"notification authorization failed: "_s +
+                                        errorText(information);
+        co_return false;
+    }
+
+    const QDBusPendingCall capabilitiesCall = m_bus.asyncCall(methodCall(u"GetCapabilities"_s));
+    const QDBusMessage capabilities = co_await capabilitiesCall;
+    if (!alive)
+        co_return false;
+    const QStringList names = capabilities.type() == QDBusMessage::ReplyMessage
+                                  ? capabilities.arguments().value(0).toStringList()
+                                  : QStringList();
+    m_serverPlaysSound = names.contains(u"sound"_s);
+    m_serverReadsMarkup = names.contains(u"body-markup"_s);
+    m_authorized = true;
+    m_failureLogged = false;
+    co_return true;
+}
+
+void FreedesktopNotifier::post(const QString &id, const QString &title, const QString &body,
+                               bool sound)
+{
+    const bool active = m_isActive && m_isActive();
+    // In the background the notification itself sounds, as long as the
+    // service can play a sound; otherwise, and while the panel is in front,
+    // the panel plays it.
+    const bool carriesSound = sound && m_authorized && !active && m_serverPlaysSound;
+    if (sound && !carriesSound)
+        m_sound.play(u"Glass"_s);
+    if (!m_authorized)
+        return;
+
+    Entry &entry = m_entries[id];
+    // Names typed by the place may hold "&" or "<", which a service that
+    // reads markup would take for tags.
+    entry.next = Content{title, m_serverReadsMarkup ? body.toHtmlEscaped() : body, carriesSound};
+    if (!entry.sending) {
+        entry.sending = true;
+        deliver(id);
+    }
+}
+
+QCoro::Task<> FreedesktopNotifier::deliver(QString id)
+{
+    const QPointer<FreedesktopNotifier> alive(this);
+    // A newer post under the same id must replace the older notification, so
+    // it waits for the service's id of that one. Posts made meanwhile leave
+    // only the newest content to send.
+    while (m_entries[id].next) {
+        Entry &entry = m_entries[id];
+        const Content content = *std::exchange(entry.next, std::nullopt);
+
+        QVariantMap hints{{u"desktop-entry"_s, desktopEntry}};
+        if (content.carriesSound)
+            hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+        else
+            hints.insert(u"suppress-sound"_s, true);
+        QDBusMessage notify = methodCall(u"Notify"_s);
+        notify << StoreTexts::panelTitle() << quint32(entry.serverID) << desktopEntry
+               << content.title << content.body
+               << QStringList{u"default"_s, StoreTexts::ordersTab()} << hints
+               << qint32(-1); // the service's own display time
+
+        const QDBusPendingCall call = m_bus.asyncCall(notify);
+        const QDBusMessage reply = co_await call;
+        if (!alive)
+            co_return;
+        // A failed Notify is not retried: the next poll's announcement or
+        // the badge tells the same.
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            m_entries[id].serverID = reply.arguments().value(0).toUInt();
+    }
+    m_entries[id].sending = false;
+}
+
+QHash<QString, FreedesktopNotifier::Entry>::iterator FreedesktopNotifier::entryFor(uint serverID)
+{
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+        if (serverID != 0 && entry->serverID == serverID)
+            return entry;
+    }
+    return m_entries.end();
+}
+
+void FreedesktopNotifier::onActivationToken(uint serverID, const QString &token)
+{
+    // Sent just before ActionInvoked for the same click.
+    if (entryFor(serverID) != m_entries.end())
+        m_activationTokens.insert(serverID, token);
+}
+
+void FreedesktopNotifier::onActionInvoked(uint serverID, const QString &action)
+{
+    if (action != u"default"_s || entryFor(serverID) == m_entries.end())
+        return;
+    const QString token = m_activationTokens.take(serverID);
+    if (raiseWindow)
+        raiseWindow(token);
+    if (onOpen)
+        onOpen();
+}
+
+void FreedesktopNotifier::onNotificationClosed(uint serverID, uint reason)
+{
+    Q_UNUSED(reason);
+    m_activationTokens.remove(serverID);
+    const auto entry = entryFor(serverID);
+    if (entry == m_entries.end())
+        return;
+    // The next post under this id shows a new notification.
+    if (entry->sending)
+        entry->serverID = 0;
+    else
+        m_entries.erase(entry);
+}
+
+void FreedesktopNotifier::forgetServerIDs()
+{
+    m_activationTokens.clear();
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        if (entry->sending) {
+            entry->serverID = 0;
+            ++entry;
+        } else {
+            entry = m_entries.erase(entry);
+        }
+    }
+}

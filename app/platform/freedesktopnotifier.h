@@ -1,0 +1,73 @@
+#pragma once
+
+#include "notifier.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class SoundPlayer;
+
+// Notifications through the desktop's org.freedesktop.Notifications service
+// on the session bus. That service has no permission model: notifications
+// count as allowed while it answers. Every call is asynchronous.
+class FreedesktopNotifier final : public QObject, public Notifier {
+    Q_OBJECT
+
+public:
+    // `isActive` tells whether the panel is the application the user is
+    // working in; a notification posted then is shown without sound.
+    FreedesktopNotifier(SoundPlayer &sound, std::function<bool()> isActive,
+                        const QDBusConnection &bus = QDBusConnection::sessionBus(),
+                        QObject *parent = nullptr);
+
+    QCoro::Task<bool> request() override;
+    QCoro::Task<bool> refresh() override;
+    void post(const QString &id, const QString &title, const QString &body, bool sound) override;
+
+    bool authorized() const { return m_authorized; }
+
+    // Run on a click, before onOpen, to bring the window forward. `token` is
+    // the XDG activation token the service sent with the click (empty when it
+    // sent none); on Wayland it must be set as XDG_ACTIVATION_TOKEN before
+    // the window asks to be activated.
+    std::function<void(const QString &token)> raiseWindow;
+
+private Q_SLOTS:
+    void onActionInvoked(uint serverID, const QString &action);
+    void onActivationToken(uint serverID, const QString &token);
+    void onNotificationClosed(uint serverID, uint reason);
+    void forgetServerIDs();
+
+private:
+    struct Content {
+        QString title;
+        QString body;
+        bool carriesSound = false;
+    };
+    // One of our identifiers: the service's id for its notification on show,
+    // and the newest content still to be sent while a Notify is in flight.
+    struct Entry {
+        uint serverID = 0;
+        bool sending = false;
+        std::optional<Content> next;
+    };
+
+    QCoro::Task<bool> askServer();
+    QCoro::Task<> deliver(QString id);
+    QHash<QString, Entry>::iterator entryFor(uint serverID);
+
+    SoundPlayer &m_sound;
+    std::function<bool()> m_isActive;
+    QDBusConnection m_bus;
+    bool m_authorized = false;
+    bool m_failureLogged = false;
+    bool m_serverPlaysSound = false;
+    bool m_serverReadsMarkup = false;
+    QHash<QString, Entry> m_entries;
+    QHash<uint, QString> m_activationTokens;
+};
