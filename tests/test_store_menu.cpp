@@ -1,8 +1,430 @@
-#include <QTest>
+#include "storefixture.h"
+#include "storetexts.h"
 
-class Placeholder : public QObject {
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using Field = Store::Field;
+using Request = HttpTestServer::Request;
+using Reply = HttpTestServer::Reply;
+
+class StoreMenuTest : public QObject {
     Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup()
+    {
+        StoreFixture::settle();
+        f.reset();
+    }
+
+    void typingTheOldTextBackLeavesTheMenuClean_data();
+    void typingTheOldTextBackLeavesTheMenuClean();
+    void editsOfAVanishedItemAreIgnored();
+    void addAppendsATrimmedItem_data();
+    void addAppendsATrimmedItem();
+    void addWithoutANameChangesNothing_data();
+    void addWithoutANameChangesNothing();
+    void addThenRemoveLeavesTheMenuClean();
+    void saveSendsTheEditedListAndReloads();
+    void failedSaveKeepsTheEdits_data();
+    void failedSaveKeepsTheEdits();
+    void secondSaveWaitsForTheFirst_data();
+    void secondSaveWaitsForTheFirst();
+    void availabilityOfAnUnsavedItemSendsNothing();
+    void availabilityGoesToTheServerAtOnce_data();
+    void availabilityGoesToTheServerAtOnce();
+    void dirtyMenuAsksBeforeLosingEdits_data();
+    void dirtyMenuAsksBeforeLosingEdits();
+    void loadForAFormerPlaceIsDropped();
+    void loadWithoutTheChosenPlaceChecksTheSignIn();
+
+private:
+    // Enters the cafe's menu tab with its two saved items loaded.
+    void openMenu();
+    QString keyOf(qsizetype row) const { return f->store->menu().at(row).key.toString(); }
+    qsizetype panelLoads() const { return f->requestsTo("business-panels").size(); }
+
+    std::unique_ptr<StoreFixture> f;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void StoreMenuTest::init()
+{
+    f = std::make_unique<StoreFixture>();
+    f->answer("business-menu-save", "{}");
+    f->answer("business-item-availability", "{}");
+}
+
+void StoreMenuTest::openMenu()
+{
+    f->enterWorkspace();
+    f->store->requestTab(Store::Tab::menu);
+    QTRY_COMPARE(f->store->menu().size(), 2);
+    QVERIFY(!f->store->menuDirty());
+}
+
+void StoreMenuTest::typingTheOldTextBackLeavesTheMenuClean_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("name") << Field::name << u"green tea"_s;
+    QTest::newRow("price, kept as typed") << Field::price << u" 30000 "_s;
+    QTest::newRow("price cleared") << Field::price << QString();
+}
+
+void StoreMenuTest::typingTheOldTextBackLeavesTheMenuClean()
+{
+    QFETCH(Field, field);
+    QFETCH(QString, typed);
+    openMenu();
+    const QString key = keyOf(0);
+    const QString old = f->store->field(key, field);
+    QSignalSpy changes(f->store.get(), &Store::menuChanged);
+
+    f->store->setField(key, field, typed);
+    QCOMPARE(f->store->field(key, field), typed);
+    QVERIFY(f->store->menuDirty());
+
+    f->store->setField(key, field, old);
+    QCOMPARE(f->store->field(key, field), old);
+    QVERIFY(!f->store->menuDirty());
+    QCOMPARE(changes.size(), 2);
+}
+
+void StoreMenuTest::editsOfAVanishedItemAreIgnored()
+{
+    openMenu();
+    const QString key = keyOf(0);
+    f->store->remove(key);
+    const QList<MenuItem> before = f->store->menu();
+
+    f->store->setField(key, Field::name, u"ghost"_s);
+    QCOMPARE(f->store->field(key, Field::name), QString());
+    QCOMPARE(f->store->menu(), before);
+}
+
+void StoreMenuTest::addAppendsATrimmedItem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("addedName");
+    QTest::addColumn<QString>("addedPrice");
+    QTest::addColumn<QString>("addedCategory");
+
+    const QString other = StoreTexts::otherCategory();
+    QTest::newRow("spaces around, no category")
+        << u"  latte\t"_s << u" 40000 "_s << QString() << u"latte"_s << u"40000"_s << other;
+    QTest::newRow("price of spaces only")
+        << u"latte"_s << u" \t "_s << u"hot"_s << u"latte"_s << QString() << u"hot"_s;
+    QTest::newRow("category of spaces only")
+        << u"latte"_s << u"1"_s << u"\u00a0 "_s << u"latte"_s << u"1"_s << other;
+    QTest::newRow("unicode spaces trimmed") << u"\u2003latte\u00a0"_s << u"\u20091\u2009"_s
+                                            << u"\u3000hot "_s << u"latte"_s << u"1"_s << u"hot"_s;
+    QTest::newRow("line breaks kept")
+        << u"latte\n"_s << u"1"_s << u"hot"_s << u"latte\n"_s << u"1"_s << u"hot"_s;
+}
+
+void StoreMenuTest::addAppendsATrimmedItem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, price);
+    QFETCH(QString, category);
+    QFETCH(QString, addedName);
+    QFETCH(QString, addedPrice);
+    QFETCH(QString, addedCategory);
+    openMenu();
+    const QList<MenuItem> saved = f->store->menu();
+
+    QVERIFY(f->store->add(name, price, category));
+    QCOMPARE(f->store->menu().size(), 3);
+    QCOMPARE(f->store->menu().mid(0, 2), saved);
+    const MenuItem added = f->store->menu().last();
+    QCOMPARE(added.name, addedName);
+    QCOMPARE(added.price, addedPrice);
+    QCOMPARE(added.category, addedCategory);
+    QVERIFY(!added.serverID);
+    QVERIFY(!added.image);
+    QVERIFY(added.available);
+    QVERIFY(f->store->menuDirty());
+    QVERIFY(!f->store->toast());
+}
+
+void StoreMenuTest::addWithoutANameChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("spaces and tabs") << u" \t\u00a0 "_s;
+}
+
+void StoreMenuTest::addWithoutANameChangesNothing()
+{
+    QFETCH(QString, name);
+    openMenu();
+    const QList<MenuItem> before = f->store->menu();
+
+    QVERIFY(!f->store->add(name, u"1000"_s, u"hot"_s));
+    QCOMPARE(f->store->toast(), StoreTexts::nameMissing());
+    QCOMPARE(f->store->menu(), before);
+    QVERIFY(!f->store->menuDirty());
+}
+
+void StoreMenuTest::addThenRemoveLeavesTheMenuClean()
+{
+    openMenu();
+    QVERIFY(f->store->add(u"latte"_s, u"40000"_s, QString()));
+    QVERIFY(f->store->menuDirty());
+    f->store->remove(keyOf(2));
+    QVERIFY(!f->store->menuDirty());
+}
+
+void StoreMenuTest::saveSendsTheEditedListAndReloads()
+{
+    openMenu();
+    const MenuItem cake = f->store->menu().at(1);
+    f->store->remove(keyOf(0));
+    f->store->setField(cake.key.toString(), Field::price, u" 1000"_s);
+    QVERIFY(f->store->add(u"latte"_s, u"40000"_s, u"hot"_s));
+    QVERIFY(f->store->menuDirty());
+
+    // The server publishes the menu under a new revision and ids for new items.
+    f->answer("business-panels", R"({"items":[
+        {"id":"cafe","role":"owner","revision":"r2","data":{"menu_items":[
+            {"id":"m2","name":"cake","price":1000,"category":"sweet","available":false},
+            {"id":"m3","name":"latte","price":"40000","category":"hot","available":true}]}}]})");
+    const qsizetype loads = panelLoads();
+    f->store->saveMenu();
+
+    QTRY_COMPARE(f->store->toast(), StoreTexts::menuSaved());
+    const QList<Request> saves = f->requestsTo("business-menu-save");
+    QCOMPARE(saves.size(), 1);
+    const QJsonObject cakeJson{{u"id"_s, u"m2"_s},
+                               {u"name"_s, cake.name},
+                               {u"price"_s, u" 1000"_s},
+                               {u"category"_s, cake.category},
+                               {u"available"_s, false}};
+    const QJsonObject latteJson{{u"name"_s, u"latte"_s},
+                                {u"price"_s, u"40000"_s},
+                                {u"category"_s, u"hot"_s},
+                                {u"available"_s, true}};
+    QCOMPARE(saves.first().json(),
+             (QJsonObject{{u"place"_s, u"cafe"_s},
+                          {u"revision"_s, u"r1"_s},
+                          {u"menu_items"_s, QJsonArray{cakeJson, latteJson}}}));
+
+    QTRY_COMPARE(f->store->revision(), u"r2"_s);
+    QCOMPARE(panelLoads(), loads + 1);
+    QCOMPARE(f->store->menu().size(), 2);
+    QCOMPARE(f->store->menu().at(1).serverID, u"m3"_s);
+    QVERIFY(!f->store->menuDirty());
+}
+
+void StoreMenuTest::failedSaveKeepsTheEdits_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("changed elsewhere") << 409 << StoreTexts::menuConflict();
+    QTest::newRow("server error") << 500 << u"save failed"_s;
+}
+
+void StoreMenuTest::failedSaveKeepsTheEdits()
+{
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    openMenu();
+    const QString key = keyOf(0);
+    f->store->setField(key, Field::name, u"green tea"_s);
+    f->answer("business-menu-save", R"({"error":"save failed"})", status);
+    const qsizetype loads = panelLoads();
+    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+
+    f->store->saveMenu();
+    QTRY_COMPARE(f->requestsTo("business-menu-save").size(), 1);
+    QTRY_COMPARE(f->store->toast(), message);
+    StoreFixture::settle();
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(panelLoads(), loads);
+    QCOMPARE(f->store->field(key, Field::name), u"green tea"_s);
+    QVERIFY(f->store->menuDirty());
+    QCOMPARE(f->store->revision(), u"r1"_s);
+}
+
+void StoreMenuTest::secondSaveWaitsForTheFirst_data()
+{
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("saved") << 200;
+    QTest::newRow("changed elsewhere") << 409;
+    QTest::newRow("server error") << 500;
+}
+
+void StoreMenuTest::secondSaveWaitsForTheFirst()
+{
+    QFETCH(int, status);
+    openMenu();
+    f->store->setField(keyOf(0), Field::name, u"green tea"_s);
+    f->answer("business-menu-save", [status](const Request &) {
+        return Reply::json(status, status == 200 ? "{}" : R"({"error":"save failed"})").after(100);
+    });
+
+    f->store->saveMenu();
+    QVERIFY(f->store->savingMenu());
+    f->store->saveMenu();
+    QTRY_VERIFY(!f->store->savingMenu());
+    QCOMPARE(f->requestsTo("business-menu-save").size(), 1);
+
+    // However the first one ended, the next tap is sent.
+    f->store->saveMenu();
+    QTRY_COMPARE(f->requestsTo("business-menu-save").size(), 2);
+}
+
+void StoreMenuTest::availabilityOfAnUnsavedItemSendsNothing()
+{
+    openMenu();
+    QVERIFY(f->store->add(u"latte"_s, QString(), QString()));
+    f->store->setAvailable(keyOf(2), false);
+    QCOMPARE(f->store->toast(), StoreTexts::itemNotSaved());
+    QVERIFY(!f->store->confirm());
+    StoreFixture::settle();
+    QVERIFY(f->requestsTo("business-item-availability").isEmpty());
+}
+
+void StoreMenuTest::availabilityGoesToTheServerAtOnce_data()
+{
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("accepted") << 200;
+    QTest::newRow("refused") << 500;
+}
+
+void StoreMenuTest::availabilityGoesToTheServerAtOnce()
+{
+    QFETCH(int, status);
+    const bool accepted = status == 200;
+    openMenu();
+    f->answer("business-item-availability", R"({"error":"out of reach"})", status);
+    // What the server holds after the switch.
+    f->panelsJson.replace(R"("available":false)", R"("available":true)");
+    f->answer("business-panels", f->panelsJson);
+    const qsizetype loads = panelLoads();
+
+    f->store->setAvailable(keyOf(1), true);
+    QVERIFY(!f->store->confirm());
+    QTRY_COMPARE(f->requestsTo("business-item-availability").size(), 1);
+    QCOMPARE(f->requestsTo("business-item-availability").first().json(),
+             (QJsonObject{{u"place"_s, u"cafe"_s}, {u"item"_s, u"m2"_s}, {u"available"_s, true}}));
+
+    if (accepted) {
+        QTRY_VERIFY(f->store->menu().at(1).available);
+        QCOMPARE(panelLoads(), loads + 1);
+        QVERIFY(!f->store->toast());
+    } else {
+        QTRY_COMPARE(f->store->toast(), u"out of reach"_s);
+        StoreFixture::settle();
+        QVERIFY(!f->store->menu().at(1).available);
+        QCOMPARE(panelLoads(), loads);
+    }
+}
+
+enum class Ask { reload, availability };
+
+void StoreMenuTest::dirtyMenuAsksBeforeLosingEdits_data()
+{
+    QTest::addColumn<Ask>("ask");
+    QTest::addColumn<bool>("proceed");
+    QTest::addColumn<QString>("question");
+
+    const QString reload = StoreTexts::unsavedMenu();
+    const QString availability = StoreTexts::availabilityLosesEdits();
+    QTest::newRow("reload declined") << Ask::reload << false << reload;
+    QTest::newRow("reload confirmed") << Ask::reload << true << reload;
+    QTest::newRow("availability declined") << Ask::availability << false << availability;
+    QTest::newRow("availability confirmed") << Ask::availability << true << availability;
+}
+
+void StoreMenuTest::dirtyMenuAsksBeforeLosingEdits()
+{
+    QFETCH(Ask, ask);
+    QFETCH(bool, proceed);
+    QFETCH(QString, question);
+    openMenu();
+    const QString key = keyOf(0);
+    f->store->setField(key, Field::name, u"green tea"_s);
+    const qsizetype loads = panelLoads();
+
+    if (ask == Ask::reload)
+        f->store->reloadMenu();
+    else
+        f->store->setAvailable(keyOf(1), true);
+    QVERIFY(f->store->confirm());
+    QCOMPARE(f->store->confirm()->message, question);
+    StoreFixture::settle();
+    QVERIFY(f->requestsTo("business-item-availability").isEmpty());
+    QCOMPARE(panelLoads(), loads);
+
+    f->store->answerConfirm(proceed);
+    QVERIFY(!f->store->confirm());
+    // A confirmed reload drops the edits at once, before the load lands.
+    if (ask == Ask::reload)
+        QCOMPARE(f->store->menuDirty(), !proceed);
+    if (!proceed) {
+        StoreFixture::settle();
+        QCOMPARE(panelLoads(), loads);
+        QVERIFY(f->requestsTo("business-item-availability").isEmpty());
+        QCOMPARE(f->store->field(key, Field::name), u"green tea"_s);
+        return;
+    }
+    if (ask == Ask::availability)
+        QTRY_COMPARE(f->requestsTo("business-item-availability").size(), 1);
+    QTRY_COMPARE(panelLoads(), loads + 1);
+    QTRY_VERIFY(!f->store->menuDirty());
+    QCOMPARE(f->store->menu().first().name, f->store->savedMenu().first().name);
+}
+
+void StoreMenuTest::loadForAFormerPlaceIsDropped()
+{
+    f->enterWorkspace();
+    // The cafe's load is answered late; by then the diner is chosen.
+    const QByteArray late = R"({"items":[
+        {"id":"cafe","role":"owner","revision":"r5","data":{"menu_items":[{"id":"x","name":"late"}]}},
+        {"id":"diner","role":"staff","revision":"r9","data":{"menu_items":[]}}]})";
+    const QByteArray current = R"({"items":[
+        {"id":"cafe","role":"owner","revision":"r5","data":{"menu_items":[{"id":"x","name":"late"}]}},
+        {"id":"diner","role":"staff","revision":"r10","data":{"menu_items":[{"id":"d1","name":"soup"}]}}]})";
+    f->answer("business-panels", [this, late, current](const Request &) {
+        const bool forCafe = f->store->placeID() == u"cafe"_s;
+        return Reply::json(200, forCafe ? late : current).after(forCafe ? 200 : 0);
+    });
+    f->store->requestTab(Store::Tab::menu);
+    QTRY_COMPARE(panelLoads(), 2);
+    f->store->requestPlace(u"diner"_s);
+    QTRY_COMPARE(f->store->menu().size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(f->store->placeID(), u"diner"_s);
+    QCOMPARE(f->store->menu().first().serverID, u"d1"_s);
+    QCOMPARE(f->store->revision(), u"r10"_s);
+    QVERIFY(!f->store->menuDirty());
+}
+
+void StoreMenuTest::loadWithoutTheChosenPlaceChecksTheSignIn()
+{
+    f->enterWorkspace();
+    f->answer("business-panels", R"({"items":[
+        {"id":"diner","role":"staff","revision":"r9","data":{"menu_items":[{"id":"d1","name":"soup"}]}}]})");
+    f->store->requestTab(Store::Tab::menu);
+
+    QTRY_COMPARE(f->store->placeID(), u"diner"_s);
+    QCOMPARE(f->requestsTo("me").size(), 2);
+    QCOMPARE(f->store->phase(), Store::Phase::workspace);
+    QCOMPARE(f->store->places().size(), 1);
+    QTRY_COMPARE(f->store->menu().size(), 1);
+    QCOMPARE(f->store->menu().first().serverID, u"d1"_s);
+    QVERIFY(!f->store->toast());
+}
+
+QTEST_GUILESS_MAIN(StoreMenuTest)
 #include "test_store_menu.moc"

@@ -1,8 +1,266 @@
-#include <QTest>
+#include "storefixture.h"
+#include "storetexts.h"
 
-class Placeholder : public QObject {
+#include <QTimeZone>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+using Request = HttpTestServer::Request;
+using Reply = HttpTestServer::Reply;
+
+namespace {
+
+// The instant of a wall-clock time in Iran (UTC+03:30 all year).
+double iranTime(QDate date, QTime time)
+{
+    return double(QDateTime(date, time, QTimeZone(12600)).toSecsSinceEpoch());
+}
+
+double iranNoon(QDate date)
+{
+    return iranTime(date, QTime(12, 0));
+}
+
+QByteArray salesJson(const QString &from, const QString &to)
+{
+    const QJsonObject report{
+        {u"from"_s, from},
+        {u"to"_s, to},
+        {u"completed"_s, QJsonObject{{u"count"_s, 3}, {u"value"_s, 1500}, {u"average"_s, 500}}},
+        {u"statusTotals"_s, QJsonObject{{u"rejected"_s, 2}}},
+        {u"days"_s,
+         QJsonArray{QJsonObject{{u"date"_s, from}, {u"count"_s, 3}, {u"value"_s, 1500}}}},
+        {u"topItems"_s, QJsonArray()},
+        {u"orders"_s, QJsonArray()},
+        {u"notRecorded"_s, QJsonArray()}};
+    return QJsonDocument(report).toJson(QJsonDocument::Compact);
+}
+
+QString queryItem(const Request &request, const QString &name)
+{
+    return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(name);
+}
+
+// Reports exactly the range that was asked for, `delayMs` later.
+HttpTestServer::Reply echoRange(const Request &request, int delayMs = 0)
+{
+    return Reply::json(200, salesJson(queryItem(request, u"from"_s), queryItem(request, u"to"_s)))
+        .after(delayMs);
+}
+
+} // namespace
+
+class StoreSalesTest : public QObject {
     Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup()
+    {
+        StoreFixture::settle();
+        f.reset();
+    }
+
+    void enteringTheTabAsksForTodayInIranTime();
+    void presetsAskForTheirDays_data();
+    void presetsAskForTheirDays();
+    void rangeOfThePickers_data();
+    void rangeOfThePickers();
+    void reportMovesThePickers_data();
+    void reportMovesThePickers();
+    void staffMemberGetsNoReport();
+    void failureKeepsThePreviousReport();
+    void reportForAFormerPlaceIsDropped();
+
+private:
+    QList<Request> salesRequests() const { return f->requestsTo("business-sales"); }
+
+    std::unique_ptr<StoreFixture> f;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void StoreSalesTest::init()
+{
+    f = std::make_unique<StoreFixture>();
+    f->answer("business-sales", [](const Request &request) { return echoRange(request); });
+}
+
+void StoreSalesTest::enteringTheTabAsksForTodayInIranTime()
+{
+    // Already the 20th in Iran, still the 19th in UTC.
+    f->clock.instant = iranTime(QDate(2024, 3, 20), QTime(0, 30));
+    f->enterWorkspace();
+    f->store->setSalesFrom(iranNoon(QDate(2024, 3, 1)));
+    f->store->setSalesTo(iranNoon(QDate(2024, 3, 2)));
+
+    f->store->requestTab(Store::Tab::sales);
+    QTRY_VERIFY(f->store->sales());
+    QCOMPARE(salesRequests().size(), 1);
+    const Request request = salesRequests().first();
+    QCOMPARE(queryItem(request, u"place"_s), u"cafe"_s);
+    QCOMPARE(queryItem(request, u"from"_s), u"2024-03-20"_s);
+    QCOMPARE(queryItem(request, u"to"_s), u"2024-03-20"_s);
+    QCOMPARE(f->store->sales()->completed.value, 1500);
+}
+
+void StoreSalesTest::presetsAskForTheirDays_data()
+{
+    QTest::addColumn<bool>("week");
+    QTest::addColumn<double>("now");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    const QDate friday(2024, 3, 22);
+    const QDate saturday(2024, 3, 23);
+    const QDate sunday(2024, 3, 24);
+    QTest::newRow("today, just after midnight")
+        << false << iranTime(saturday, QTime(0, 10)) << u"2024-03-23"_s << u"2024-03-23"_s;
+    QTest::newRow("this week on a Saturday")
+        << true << iranTime(saturday, QTime(10, 0)) << u"2024-03-23"_s << u"2024-03-23"_s;
+    QTest::newRow("this week on a Saturday just after midnight")
+        << true << iranTime(saturday, QTime(0, 10)) << u"2024-03-23"_s << u"2024-03-23"_s;
+    QTest::newRow("this week on a Friday night")
+        << true << iranTime(friday, QTime(23, 50)) << u"2024-03-16"_s << u"2024-03-22"_s;
+    QTest::newRow("this week on a Sunday")
+        << true << iranTime(sunday, QTime(9, 0)) << u"2024-03-23"_s << u"2024-03-24"_s;
+}
+
+void StoreSalesTest::presetsAskForTheirDays()
+{
+    QFETCH(bool, week);
+    QFETCH(double, now);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    f->enterWorkspace();
+    f->clock.instant = now;
+
+    if (week)
+        f->store->showSalesThisWeek();
+    else
+        f->store->showSalesToday();
+    QTRY_VERIFY(f->store->sales());
+    QCOMPARE(salesRequests().size(), 1);
+    QCOMPARE(queryItem(salesRequests().first(), u"from"_s), from);
+    QCOMPARE(queryItem(salesRequests().first(), u"to"_s), to);
+}
+
+void StoreSalesTest::rangeOfThePickers_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("one day") << QDate(2024, 3, 20) << QDate(2024, 3, 20) << true;
+    QTest::newRow("366 days") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << true;
+    QTest::newRow("367 days") << QDate(2024, 1, 1) << QDate(2025, 1, 1) << false;
+    QTest::newRow("start after end") << QDate(2024, 3, 21) << QDate(2024, 3, 20) << false;
+}
+
+void StoreSalesTest::rangeOfThePickers()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, valid);
+    f->enterWorkspace();
+    // Just after midnight in Iran, when the UTC date is still the day before.
+    f->store->setSalesFrom(iranTime(from, QTime(0, 30)));
+    f->store->setSalesTo(iranTime(to, QTime(0, 30)));
+
+    f->store->showSalesRange();
+    if (!valid) {
+        QCOMPARE(f->store->toast(), StoreTexts::invalidRange());
+        StoreFixture::settle();
+        QVERIFY(salesRequests().isEmpty());
+        QVERIFY(!f->store->sales());
+        return;
+    }
+    QTRY_VERIFY(f->store->sales());
+    QVERIFY(!f->store->toast());
+    QCOMPARE(queryItem(salesRequests().first(), u"from"_s), from.toString(Qt::ISODate));
+    QCOMPARE(queryItem(salesRequests().first(), u"to"_s), to.toString(Qt::ISODate));
+}
+
+void StoreSalesTest::reportMovesThePickers_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("fromReadable");
+    QTest::addColumn<bool>("toReadable");
+
+    QTest::newRow("both readable") << u"2024-03-16"_s << u"2024-03-20"_s << true << true;
+    QTest::newRow("start unreadable") << QString() << u"2024-03-20"_s << false << true;
+    QTest::newRow("end a day that does not exist")
+        << u"2024-03-16"_s << u"2024-02-30"_s << true << false;
+}
+
+void StoreSalesTest::reportMovesThePickers()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, fromReadable);
+    QFETCH(bool, toReadable);
+    f->answer("business-sales", salesJson(from, to));
+    f->enterWorkspace();
+    // Later than the moment the store was made, which the pickers start at.
+    f->clock.instant += 86'400 * 3;
+    const double now = f->clock.instant;
+
+    f->store->showSalesToday();
+    QTRY_VERIFY(f->store->sales());
+    QCOMPARE(f->store->sales()->from, from);
+    QCOMPARE(f->store->salesFrom(),
+             fromReadable ? iranNoon(QDate::fromString(from, Qt::ISODate)) : now);
+    QCOMPARE(f->store->salesTo(), toReadable ? iranNoon(QDate::fromString(to, Qt::ISODate)) : now);
+}
+
+void StoreSalesTest::staffMemberGetsNoReport()
+{
+    f->preferences.placeValue = u"diner"_s;
+    f->enterWorkspace();
+    f->store->loadSales(u"2024-03-16"_s, u"2024-03-20"_s);
+    f->store->loadSales(u"2024-03-20"_s, u"2024-03-16"_s);
+    f->store->showSalesToday();
+    f->store->showSalesThisWeek();
+    f->store->showSalesRange();
+    StoreFixture::settle();
+    QVERIFY(salesRequests().isEmpty());
+    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->sales());
+}
+
+void StoreSalesTest::failureKeepsThePreviousReport()
+{
+    f->enterWorkspace();
+    f->store->loadSales(u"2024-03-16"_s, u"2024-03-20"_s);
+    QTRY_VERIFY(f->store->sales());
+    const Sales report = *f->store->sales();
+
+    const double from = iranNoon(QDate(2024, 2, 1));
+    const double to = iranNoon(QDate(2024, 2, 10));
+    f->store->setSalesFrom(from);
+    f->store->setSalesTo(to);
+    f->answer("business-sales", R"({"error":"report failed"})", 500);
+    f->store->showSalesRange();
+    QTRY_COMPARE(f->store->toast(), u"report failed"_s);
+    QCOMPARE(f->store->sales(), report);
+    QCOMPARE(f->store->salesFrom(), from);
+    QCOMPARE(f->store->salesTo(), to);
+}
+
+void StoreSalesTest::reportForAFormerPlaceIsDropped()
+{
+    f->answer("business-sales", [](const Request &request) { return echoRange(request, 200); });
+    f->enterWorkspace();
+    const double from = f->store->salesFrom();
+    const double to = f->store->salesTo();
+
+    f->store->requestTab(Store::Tab::sales);
+    QTRY_COMPARE(salesRequests().size(), 1);
+    f->store->requestPlace(u"diner"_s);
+    QTest::qWait(300);
+    QVERIFY(!f->store->sales());
+    QCOMPARE(f->store->salesFrom(), from);
+    QCOMPARE(f->store->salesTo(), to);
+}
+
+QTEST_GUILESS_MAIN(StoreSalesTest)
 #include "test_store_sales.moc"

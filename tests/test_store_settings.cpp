@@ -1,8 +1,293 @@
-#include <QTest>
+#include "storefixture.h"
+#include "storetexts.h"
 
-class Placeholder : public QObject {
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using Request = HttpTestServer::Request;
+using Reply = HttpTestServer::Reply;
+using Change = std::function<void(Store &)>;
+
+class StoreSettingsTest : public QObject {
     Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup()
+    {
+        StoreFixture::settle();
+        f.reset();
+    }
+
+    void loadAsksForStaffOnlyAsOwner_data();
+    void loadAsksForStaffOnlyAsOwner();
+    void failedLoadChangesNeitherField_data();
+    void failedLoadChangesNeitherField();
+    void changeIsSentThenConfirmedAndReloaded_data();
+    void changeIsSentThenConfirmedAndReloaded();
+    void invalidInputSendsNothing_data();
+    void invalidInputSendsNothing();
+    void refusedChangeIsReportedWithoutReload_data();
+    void refusedChangeIsReportedWithoutReload();
+    void openStateForAPlaceNoLongerListedChecksTheSignIn();
+    void staffListComesFromTheReload();
+
+private:
+    // Enters the settings tab of `place` and waits for its first load.
+    void openSettings(const QString &place = u"cafe"_s);
+    QList<Request> posts() const;
+    qsizetype orderingLoads() const { return f->requestsTo("ordering").size(); }
+
+    std::unique_ptr<StoreFixture> f;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void StoreSettingsTest::init()
+{
+    f = std::make_unique<StoreFixture>();
+    f->answer("ordering", R"({"enabled":true,"open":false,"replySeconds":300})");
+    f->answer("business-staff", R"({"staff":[{"username":"sara","role":"staff"}]})");
+    f->answer("business-ordering", "{}");
+    f->answer("business-open-state", "{}");
+}
+
+void StoreSettingsTest::openSettings(const QString &place)
+{
+    f->preferences.placeValue = place;
+    f->enterWorkspace();
+    f->store->requestTab(Store::Tab::settings);
+    QTRY_VERIFY(f->store->ordering());
+}
+
+QList<Request> StoreSettingsTest::posts() const
+{
+    QList<Request> found;
+    for (const Request &request : f->server.requests()) {
+        if (request.method == "POST")
+            found.append(request);
+    }
+    return found;
+}
+
+void StoreSettingsTest::loadAsksForStaffOnlyAsOwner_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("staffLoads");
+    QTest::addColumn<QList<StaffMember>>("staff");
+
+    QTest::newRow("owner") << u"cafe"_s << 1 << QList<StaffMember>{{u"sara"_s, u"staff"_s}};
+    QTest::newRow("staff member") << u"diner"_s << 0 << QList<StaffMember>();
+}
+
+void StoreSettingsTest::loadAsksForStaffOnlyAsOwner()
+{
+    QFETCH(QString, place);
+    QFETCH(int, staffLoads);
+    QFETCH(QList<StaffMember>, staff);
+
+    openSettings(place);
+    StoreFixture::settle();
+    QCOMPARE(f->store->ordering(), (Ordering{true, false, 300}));
+    QCOMPARE(f->store->staff(), staff);
+    QCOMPARE(f->requestsTo("ordering").size(), 1);
+    QCOMPARE(f->requestsTo("ordering").first().query, "place=" + place.toUtf8());
+    QCOMPARE(f->requestsTo("business-staff").size(), staffLoads);
+}
+
+void StoreSettingsTest::failedLoadChangesNeitherField_data()
+{
+    QTest::addColumn<QByteArray>("failing");
+
+    QTest::newRow("ordering") << QByteArray("ordering");
+    QTest::newRow("staff list") << QByteArray("business-staff");
+}
+
+void StoreSettingsTest::failedLoadChangesNeitherField()
+{
+    QFETCH(QByteArray, failing);
+    openSettings();
+    const std::optional<Ordering> ordering = f->store->ordering();
+    const QList<StaffMember> staff = f->store->staff();
+
+    f->answer("ordering", R"({"enabled":false,"open":true,"replySeconds":60})");
+    f->answer("business-staff", R"({"staff":[]})");
+    f->answer(failing, R"({"error":"load failed"})", 500);
+    f->store->loadSettings();
+    QTRY_COMPARE(f->store->toast(), u"load failed"_s);
+    StoreFixture::settle();
+    QCOMPARE(f->store->ordering(), ordering);
+    QCOMPARE(f->store->staff(), staff);
+}
+
+void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QString>("confirmation");
+
+    const QString place = u"cafe"_s;
+    auto openState = [&](const char *value) {
+        QJsonObject body{{u"place"_s, place},
+                         {u"revision"_s, u"r7"_s},
+                         {u"value"_s, QString::fromLatin1(value)}};
+        if (qstrcmp(value, "schedule") != 0)
+            body.insert(u"minutes"_s, 120);
+        return body;
+    };
+    const QString open = StoreTexts::openStateSaved();
+    QTest::newRow("open") << Change([](Store &s) { s.setOpen(u"open"_s); })
+                          << QByteArray("business-open-state") << openState("open") << open;
+    QTest::newRow("closed") << Change([](Store &s) { s.setOpen(u"closed"_s); })
+                            << QByteArray("business-open-state") << openState("closed") << open;
+    QTest::newRow("working hours")
+        << Change([](Store &s) { s.setOpen(u"schedule"_s); }) << QByteArray("business-open-state")
+        << openState("schedule") << open;
+
+    const QString ordering = StoreTexts::orderingSaved();
+    QTest::newRow("ordering on") << Change([](Store &s) { s.setOrdering(true); })
+                                 << QByteArray("business-ordering")
+                                 << QJsonObject{{u"place"_s, place}, {u"enabled"_s, true}}
+                                 << ordering;
+    QTest::newRow("ordering off") << Change([](Store &s) { s.setOrdering(false); })
+                                  << QByteArray("business-ordering")
+                                  << QJsonObject{{u"place"_s, place}, {u"enabled"_s, false}}
+                                  << ordering;
+
+    const QString reply = StoreTexts::replySaved();
+    QTest::newRow("reply in 1 minute")
+        << Change([](Store &s) { s.setReply(1); }) << QByteArray("business-ordering")
+        << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 60}} << reply;
+    QTest::newRow("reply in 30 minutes")
+        << Change([](Store &s) { s.setReply(30); }) << QByteArray("business-ordering")
+        << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 1800}} << reply;
+
+    const QString staff = StoreTexts::staffSaved();
+    QTest::newRow("access given, name trimmed")
+        << Change([](Store &s) { s.setStaff(u" \tnima\u00a0"_s, u"staff"_s); })
+        << QByteArray("business-staff")
+        << QJsonObject{{u"place"_s, place}, {u"username"_s, u"nima"_s}, {u"role"_s, u"staff"_s}}
+        << staff;
+    QTest::newRow("access removed")
+        << Change([](Store &s) { s.setStaff(u"sara"_s, u"none"_s); })
+        << QByteArray("business-staff")
+        << QJsonObject{{u"place"_s, place}, {u"username"_s, u"sara"_s}, {u"role"_s, u"none"_s}}
+        << staff;
+}
+
+void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded()
+{
+    QFETCH(Change, change);
+    QFETCH(QByteArray, path);
+    QFETCH(QJsonObject, body);
+    QFETCH(QString, confirmation);
+    openSettings();
+    // The place's revision has moved on since the workspace was entered.
+    f->answer("business-panels", f->panelsJson.replace(R"("revision":"r1")", R"("revision":"r7")"));
+    const qsizetype loads = orderingLoads();
+
+    change(*f->store);
+    QTRY_COMPARE(f->store->toast(), confirmation);
+    const QList<Request> sent = posts();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().path.endsWith('/' + path));
+    QCOMPARE(sent.first().json(), body);
+    QTRY_COMPARE(orderingLoads(), loads + 1);
+}
+
+void StoreSettingsTest::invalidInputSendsNothing_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("message");
+
+    const QString reply = StoreTexts::replyOutOfRange();
+    QTest::newRow("reply in 0 minutes") << Change([](Store &s) { s.setReply(0); }) << reply;
+    QTest::newRow("reply in 31 minutes") << Change([](Store &s) { s.setReply(31); }) << reply;
+    QTest::newRow("empty username") << Change([](Store &s) { s.setStaff(QString(), u"staff"_s); })
+                                    << StoreTexts::staffNameMissing();
+    QTest::newRow("username of spaces")
+        << Change([](Store &s) { s.setStaff(u" \t\u00a0"_s, u"staff"_s); })
+        << StoreTexts::staffNameMissing();
+}
+
+void StoreSettingsTest::invalidInputSendsNothing()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, message);
+    openSettings();
+    const qsizetype loads = orderingLoads();
+
+    change(*f->store);
+    QCOMPARE(f->store->toast(), message);
+    StoreFixture::settle();
+    QVERIFY(posts().isEmpty());
+    QCOMPARE(orderingLoads(), loads);
+}
+
+void StoreSettingsTest::refusedChangeIsReportedWithoutReload_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QByteArray>("refusing");
+
+    QTest::newRow("ordering") << Change([](Store &s) { s.setOrdering(false); })
+                              << QByteArray("business-ordering");
+    QTest::newRow("staff") << Change([](Store &s) { s.setStaff(u"nima"_s, u"owner"_s); })
+                           << QByteArray("business-staff");
+    QTest::newRow("open state") << Change([](Store &s) { s.setOpen(u"closed"_s); })
+                                << QByteArray("business-open-state");
+    QTest::newRow("places before the open state")
+        << Change([](Store &s) { s.setOpen(u"closed"_s); }) << QByteArray("business-panels");
+}
+
+void StoreSettingsTest::refusedChangeIsReportedWithoutReload()
+{
+    QFETCH(Change, change);
+    QFETCH(QByteArray, refusing);
+    openSettings();
+    f->answer(refusing, R"({"error":"not allowed"})", 403);
+    const qsizetype loads = orderingLoads();
+    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+
+    change(*f->store);
+    QTRY_COMPARE(f->store->toast(), u"not allowed"_s);
+    StoreFixture::settle();
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(orderingLoads(), loads);
+    if (refusing == "business-panels")
+        QVERIFY(posts().isEmpty());
+}
+
+void StoreSettingsTest::openStateForAPlaceNoLongerListedChecksTheSignIn()
+{
+    openSettings();
+    const qsizetype cafeLoads = orderingLoads();
+    f->answer("business-panels",
+              R"({"items":[{"id":"diner","role":"staff","revision":"r9","data":{}}]})");
+    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+
+    f->store->setOpen(u"open"_s);
+    QTRY_COMPARE(f->store->placeID(), u"diner"_s);
+    QCOMPARE(f->requestsTo("me").size(), 2);
+    QTRY_COMPARE(orderingLoads(), cafeLoads + 1);
+    StoreFixture::settle();
+    QCOMPARE(f->requestsTo("ordering").last().query, "place=diner");
+    QVERIFY(posts().isEmpty());
+    QVERIFY(toasts.isEmpty());
+    QCOMPARE(f->store->phase(), Store::Phase::workspace);
+}
+
+void StoreSettingsTest::staffListComesFromTheReload()
+{
+    openSettings();
+    // The change's own answer still lists the account; the reload does not.
+    f->answer("business-staff", [](const Request &request) {
+        return Reply::json(200, request.method == "POST"
+                                    ? R"({"staff":[{"username":"sara","role":"staff"}]})"
+                                    : R"({"staff":[{"username":"omid","role":"owner"}]})");
+    });
+    f->store->setStaff(u"sara"_s, u"none"_s);
+    QTRY_COMPARE(f->store->toast(), StoreTexts::staffSaved());
+    QTRY_COMPARE(f->store->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
+}
+
+QTEST_GUILESS_MAIN(StoreSettingsTest)
 #include "test_store_settings.moc"
