@@ -1,0 +1,215 @@
+// One working evening of a café owner, with the store driven headless against
+// the real local city server: sign-in, a customer's order announced and
+// answered to the end, the history, the menu, the stock, sales and settings,
+// and sign-out.
+
+#include "devserver/devserverharness.h"
+#include "fakes/fakeplatform.h"
+#include "salesrange.h"
+#include "store.h"
+#include "storetexts.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Phase = Store::Phase;
+
+class StoreEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void anEvening();
+
+private:
+    QString placeOrder();
+    void tick();
+    std::optional<Order> activeOrder(const QString &id) const;
+    const MenuItem *menuItem(const QString &name) const;
+
+    DevServerProcess m_server;
+    std::unique_ptr<ApiClient> m_customer;
+    MemoryPreferences m_preferences;
+    FakeNotifier m_notifier;
+    FakeBadge m_badge;
+    FakeSoundPlayer m_sound;
+    ManualClock m_clock;
+    std::unique_ptr<Store> m_store;
+};
+
+void StoreEndToEndTest::initTestCase()
+{
+    const QJsonObject seed{
+        {u"accounts"_s, QJsonArray{QJsonObject{{u"id"_s, u"u1"_s},
+                                               {u"username"_s, u"owner"_s},
+                                               {u"password"_s, u"owner-secret"_s}},
+                                   QJsonObject{{u"id"_s, u"u2"_s},
+                                               {u"username"_s, u"barista"_s},
+                                               {u"password"_s, u"barista-secret"_s}}}},
+        {u"places"_s,
+         QJsonArray{QJsonObject{
+             {u"id"_s, u"cafe"_s},
+             {u"title"_s, u"کافه"_s},
+             {u"replySeconds"_s, 600},
+             {u"staff"_s,
+              QJsonArray{QJsonObject{{u"username"_s, u"owner"_s}, {u"role"_s, u"owner"_s}},
+                         QJsonObject{{u"username"_s, u"barista"_s}, {u"role"_s, u"staff"_s}}}},
+             {u"menu"_s, QJsonArray{QJsonObject{{u"id"_s, u"tea"_s},
+                                                {u"name"_s, u"tea"_s},
+                                                {u"price"_s, u"50000"_s},
+                                                {u"category"_s, u"drinks"_s}},
+                                    QJsonObject{{u"id"_s, u"cake"_s},
+                                                {u"name"_s, u"cake"_s},
+                                                {u"price"_s, u"120000"_s},
+                                                {u"category"_s, u"sweets"_s}}}}}}},
+    };
+    QVERIFY2(m_server.start(seed), qPrintable(m_server.failure()));
+    m_customer = std::make_unique<ApiClient>(m_server);
+
+    m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    m_preferences.serverURLValue = m_server.origin();
+    m_store = std::make_unique<Store>(
+        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock,
+                      [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
+}
+
+QString StoreEndToEndTest::placeOrder()
+{
+    const QJsonObject line{{u"id"_s, u"tea"_s}, {u"qty"_s, 2}};
+    const Response placed = m_customer->post(
+        u"customer-order"_s, {{u"place"_s, u"cafe"_s}, {u"items"_s, QJsonArray{line}}});
+    const std::optional<OrderReply> reply = OrderReply::fromJson(placed.json);
+    return reply ? reply->order.id : QString();
+}
+
+void StoreEndToEndTest::tick()
+{
+    m_clock.advance(5s);
+}
+
+std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
+{
+    for (const Order &order : m_store->active()) {
+        if (order.id == id)
+            return order;
+    }
+    return std::nullopt;
+}
+
+const MenuItem *StoreEndToEndTest::menuItem(const QString &name) const
+{
+    for (const MenuItem &item : m_store->menu()) {
+        if (item.name == name)
+            return &item;
+    }
+    return nullptr;
+}
+
+void StoreEndToEndTest::anEvening()
+{
+    Store &store = *m_store;
+    store.start();
+    store.connect();
+    QTRY_COMPARE(store.phase(), Phase::signIn);
+
+    store.signIn(u"owner"_s, u"wrong"_s);
+    QTRY_VERIFY(!store.signingIn());
+    QCOMPARE(store.phase(), Phase::signIn);
+    QVERIFY(store.toast());
+
+    store.signIn(u"owner"_s, u"owner-secret"_s);
+    QTRY_COMPARE(store.phase(), Phase::workspace);
+    QCOMPARE(store.placeID(), u"cafe"_s);
+    QTRY_VERIFY(store.loaded());
+    QVERIFY(store.active().isEmpty());
+
+    // A customer orders; the next tick announces it.
+    const QString id = placeOrder();
+    QVERIFY(!id.isEmpty());
+    tick();
+    QTRY_VERIFY(activeOrder(id));
+    QCOMPARE(store.waiting(), 1);
+    QCOMPARE(m_badge.label, u"۱"_s);
+    QTRY_COMPARE(m_notifier.posts.size(), 1);
+    QCOMPARE(m_notifier.posts.first().id, id);
+    QVERIFY(m_notifier.posts.first().title.startsWith(u"کافه"_s + StoreTexts::freshOrderTitle()));
+    QVERIFY(store.secondsLeft(id) > 500);
+
+    // Answered step by step until it leaves the open orders.
+    for (const QString &status : {u"accepted"_s, u"preparing"_s, u"ready"_s}) {
+        store.act(id, status);
+        QTRY_VERIFY(store.busy().isEmpty());
+        QCOMPARE(activeOrder(id)->status, status);
+    }
+    QVERIFY(!m_badge.label);
+    store.act(id, u"completed"_s);
+    QTRY_VERIFY(!activeOrder(id));
+
+    // A second order is rejected with a reason.
+    const QString second = placeOrder();
+    tick();
+    QTRY_VERIFY(activeOrder(second));
+    store.act(second, u"rejected"_s);
+    QVERIFY(store.reasonRequest());
+    store.sendReason(u"  no milk left  "_s);
+    QTRY_VERIFY(!activeOrder(second));
+
+    // Both are in the history, newest first.
+    store.toggleHistory();
+    QTRY_VERIFY(store.history());
+    QCOMPARE(store.history()->size(), 2);
+    QCOMPARE(store.history()->first().id, second);
+    QCOMPARE(store.history()->first().lastReason(), u"no milk left"_s);
+    QVERIFY(!store.historyMore());
+
+    // The menu: edit, add, save, reload.
+    store.requestTab(Store::Tab::menu);
+    QTRY_COMPARE(store.menu().size(), 2);
+    store.setField(menuItem(u"tea"_s)->key.toString(), Store::Field::price, u"55000"_s);
+    QVERIFY(store.add(u"coffee"_s, u"80000"_s, QString()));
+    QVERIFY(store.menuDirty());
+    store.saveMenu();
+    QTRY_COMPARE(store.toast(), StoreTexts::menuSaved());
+    QTRY_VERIFY(menuItem(u"coffee"_s) && menuItem(u"coffee"_s)->serverID);
+    QVERIFY(!store.menuDirty());
+    QCOMPARE(menuItem(u"tea"_s)->price, u"55000"_s);
+    QCOMPARE(menuItem(u"coffee"_s)->category, StoreTexts::otherCategory());
+
+    // The stock switch goes to the server at once.
+    store.setAvailable(menuItem(u"cake"_s)->key.toString(), false);
+    QTRY_VERIFY(!menuItem(u"cake"_s)->available);
+
+    // Sales of today hold the completed order; this week too.
+    store.requestTab(Store::Tab::sales);
+    QTRY_VERIFY(store.sales());
+    QCOMPARE(store.sales()->completed.count, 1);
+    QCOMPARE(store.sales()->statusTotals.value(u"rejected"_s), 1);
+    store.showSalesThisWeek();
+    const SalesRange::Range week = SalesRange::thisWeek(m_clock.now());
+    QTRY_COMPARE(store.sales()->from, week.from);
+    QCOMPARE(store.sales()->to, week.to);
+
+    // Settings: open state, online ordering, reply deadline and staff.
+    store.requestTab(Store::Tab::settings);
+    QTRY_VERIFY(store.ordering());
+    QCOMPARE(store.staff().size(), 2);
+    store.setOpen(u"closed"_s);
+    QTRY_COMPARE(store.toast(), StoreTexts::openStateSaved());
+    QTRY_VERIFY(!store.ordering()->open);
+    store.setOrdering(false);
+    QTRY_VERIFY(!store.ordering()->enabled);
+    store.setReply(5);
+    QTRY_COMPARE(store.ordering()->replySeconds, 300);
+    store.setStaff(u" barista "_s, u"none"_s);
+    QTRY_COMPARE(store.staff().size(), 1);
+
+    store.signOut();
+    QCOMPARE(store.phase(), Phase::signIn);
+    QVERIFY(!store.me());
+}
+
+QTEST_GUILESS_MAIN(StoreEndToEndTest)
+#include "test_store_e2e.moc"
