@@ -105,15 +105,16 @@ void Store::setServerText(const QString &text)
     Q_EMIT serverTextChanged();
 }
 
+std::optional<Panel> Store::findPlace(const QList<Panel> &places, const QString &id)
+{
+    const auto found = std::find_if(places.cbegin(), places.cend(),
+                                    [&](const Panel &panel) { return panel.id == id; });
+    return found == places.cend() ? std::nullopt : std::optional(*found);
+}
+
 std::optional<Panel> Store::place() const
 {
-    if (!m_placeID)
-        return std::nullopt;
-    for (const Panel &panel : places()) {
-        if (panel.id == *m_placeID)
-            return panel;
-    }
-    return std::nullopt;
+    return m_placeID ? findPlace(places(), *m_placeID) : std::nullopt;
 }
 
 bool Store::isOwner() const
@@ -228,14 +229,8 @@ QCoro::Task<> Store::boot()
     setPhase(Phase::workspace);
 
     const std::optional<QString> stored = m_services.preferences.place();
-    QString chosen = panels->first().id;
-    for (const Panel &panel : *panels) {
-        if (stored && panel.id == *stored) {
-            chosen = panel.id;
-            break;
-        }
-    }
-    select(chosen);
+    const bool storedIsKnown = stored && findPlace(*panels, *stored);
+    select(storedIsKnown ? *stored : panels->first().id);
     co_await requestNotifications();
 }
 

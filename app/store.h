@@ -53,6 +53,7 @@ class Store : public QObject {
     QML_SINGLETON
 
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString unreachableMessage READ unreachableMessage NOTIFY phaseChanged)
     Q_PROPERTY(QString serverText READ serverText WRITE setServerText NOTIFY serverTextChanged)
     Q_PROPERTY(QVariantMap me READ meMap NOTIFY meChanged)
@@ -271,6 +272,7 @@ private:
         std::shared_ptr<APIClient>, QString, std::function<bool()>)>;
 
     // Phases and places.
+    static std::optional<Panel> findPlace(const QList<Panel> &places, const QString &id);
     void setPhase(Phase phase, const QString &message = {});
     void setMe(const std::optional<Me> &me);
     void setPlaces(const QList<Panel> &places);
@@ -316,6 +318,7 @@ private:
     void setting(const QString &confirmation, Work work);
 
     // Properties for QML.
+    QString phaseName() const;
     QString placeIDText() const { return m_placeID.value_or(QString()); }
     QVariantMap meMap() const;
     QVariantMap placeMap() const;

@@ -46,16 +46,14 @@ void Store::loadMenu()
             co_return std::nullopt;
         if (!panels)
             co_return panels.error();
-        const auto found = std::find_if(panels->cbegin(), panels->cend(),
-                                        [&](const Panel &panel) { return panel.id == placeID; });
-        if (found == panels->cend()) {
+        const std::optional<Panel> chosen = findPlace(*panels, placeID);
+        if (!chosen) {
             boot();
             co_return std::nullopt;
         }
-        const Panel chosen = *found;
         setPlaces(*panels);
-        setSavedMenu(chosen.menu, chosen.revision);
-        setMenu(chosen.menu);
+        setSavedMenu(chosen->menu, chosen->revision);
+        setMenu(chosen->menu);
         co_return std::nullopt;
     });
 }

@@ -5,6 +5,8 @@
 #include "fa.h"
 #include "salesrange.h"
 
+#include <QMetaEnum>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,6 +22,11 @@ QVariantMap orderMap(const Order &order)
 }
 
 } // namespace
+
+QString Store::phaseName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(m_phase)));
+}
 
 QVariantMap Store::meMap() const
 {

@@ -83,14 +83,13 @@ void Store::setOpen(const QString &value)
             co_return std::nullopt;
         if (!panels)
             co_return panels.error();
-        const auto found = std::find_if(panels->cbegin(), panels->cend(),
-                                        [&](const Panel &panel) { return panel.id == placeID; });
-        if (found == panels->cend()) {
+        const std::optional<Panel> chosen = findPlace(*panels, placeID);
+        if (!chosen) {
             boot();
             co_return std::nullopt;
         }
         const APIResult<void> done =
-            co_await client->setOpenState(placeID, found->revision, value, forcedStateMinutes);
+            co_await client->setOpenState(placeID, chosen->revision, value, forcedStateMinutes);
         if (!isCurrent())
             co_return std::nullopt;
         if (!done)

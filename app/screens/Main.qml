@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Window
+
+// The one window of the panel; the shell sets its title.
+Window {
+    id: window
+    objectName: "main"
+    width: 980
+    height: 780
+    minimumWidth: 640
+    minimumHeight: 520
+    visible: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    RootView {
+        objectName: "root"
+        anchors.fill: parent
+    }
+}

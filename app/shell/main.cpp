@@ -1,0 +1,73 @@
+// tavrin-panel: the business panel. `--self-test` loads the whole window
+// offscreen, checks that the first screen shows, and exits.
+
+#include "platform/allocatortuning.h"
+#include "shell.h"
+#include "singleinstance.h"
+#include "store.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Succeeds once the root screen shows a phase other than loading.
+int selfTest(Shell &shell)
+{
+    QObject *root = shell.window()->findChild<QObject *>(u"root"_s);
+    if (!root) {
+        std::fputs("self-test: no root screen\n", stderr);
+        return 1;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(10'000);
+    while (deadline.isActive() && root->property("screen").toString() == u"loading"_s)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const QString screen = root->property("screen").toString();
+    std::printf("self-test: %s\n", qPrintable(screen));
+    return screen == u"server"_s ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    keepFreedMemoryForReuse();
+    QApplication app(argc, argv);
+    app.setApplicationName(u"tavrin-panel"_s);
+    app.setDesktopFileName(u"tavrin-panel"_s);
+    app.setLayoutDirection(Qt::RightToLeft);
+    app.setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(u"Basic"_s);
+
+    QCommandLineParser parser;
+    const QCommandLineOption selfTestOption(u"self-test"_s);
+    parser.addOption(selfTestOption);
+    parser.process(app);
+    const bool selfTesting = parser.isSet(selfTestOption);
+
+    SingleInstance instance(selfTesting ? SingleInstance::defaultName() + u"-self-test"_s
+                                        : SingleInstance::defaultName());
+    if (!instance.claim(qgetenv("XDG_ACTIVATION_TOKEN")))
+        return 0;
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+
+    Shell shell(instance);
+    if (!shell.launch())
+        return 1;
+    if (selfTesting)
+        return selfTest(shell);
+    return app.exec();
+}

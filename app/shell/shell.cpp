@@ -1,0 +1,115 @@
+#include "shell.h"
+
+#include "appicon.h"
+#include "cityedition.h"
+#include "platform/canberrasound.h"
+#include "platform/freedesktopnotifier.h"
+#include "platform/launcherbadge.h"
+#include "platform/settingspreferences.h"
+#include "platform/systemclock.h"
+#include "quitcheck.h"
+#include "singleinstance.h"
+#include "store.h"
+#include "trayicon.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSessionManager>
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+Shell::Shell(SingleInstance &instance, QObject *parent)
+    : QObject(parent)
+    , m_preferences(std::make_unique<SettingsPreferences>())
+    , m_sound(std::make_unique<CanberraSound>())
+    , m_notifier(std::make_unique<FreedesktopNotifier>(
+          *m_sound, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }))
+    , m_badge(std::make_unique<LauncherBadge>())
+    , m_clock(std::make_unique<SystemClock>())
+    , m_store(std::make_unique<Store>(
+          StoreServices{*m_preferences, *m_notifier, *m_badge, *m_sound, *m_clock, {}}))
+{
+    Store::setInstance(m_store.get());
+
+    m_tray = new TrayIcon(CityEdition::windowTitle(), this);
+    connect(m_tray, &TrayIcon::showWindowRequested, this, [this] { showWindow(); });
+    connect(m_tray, &TrayIcon::quitRequested, this, &Shell::requestQuit);
+    connect(m_badge.get(), &LauncherBadge::labelChanged, m_tray, &TrayIcon::setCount);
+
+    m_quitCheck = new QuitCheck(*m_store, {}, this);
+    connect(m_quitCheck, &QuitCheck::quitApproved, qApp, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+
+    connect(&instance, &SingleInstance::activationRequested, this, &Shell::showWindow);
+    m_notifier->raiseWindow = [this](const QString &token) { showWindow(token.toUtf8()); };
+    m_store->openWindow = [this] { showWindow(); };
+
+    // The end of the desktop session asks like a quit does; the session
+    // manager waits for the answer only as long as it allows interaction.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (m_store->menuDirty() && manager.allowsInteraction()) {
+            manager.release();
+            requestQuit();
+            manager.cancel();
+        }
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    m_store->refreshNotifications();
+            });
+}
+
+Shell::~Shell()
+{
+    // The window goes before the store it shows.
+    m_engine.reset();
+    Store::setInstance(nullptr);
+}
+
+bool Shell::launch()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
+    const QList<QObject *> roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window)
+        return false;
+    m_window->setTitle(CityEdition::windowTitle());
+    m_window->setIcon(AppIcon::plain());
+    installShortcuts();
+
+    m_store->start();
+    m_store->connect();
+    return true;
+}
+
+void Shell::installShortcuts()
+{
+    auto *quit = new QShortcut(QKeySequence::Quit, m_window);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &Shell::requestQuit);
+    auto *close = new QShortcut(QKeySequence::Close, m_window);
+    connect(close, &QShortcut::activated, m_window, &QWindow::close);
+}
+
+void Shell::showWindow(const QByteArray &activationToken)
+{
+    if (!m_window)
+        return;
+    // On Wayland a window may take the focus only with the token of the
+    // event that asked for it.
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void Shell::requestQuit()
+{
+    m_quitCheck->requestQuit();
+}

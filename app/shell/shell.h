@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+class CanberraSound;
+class FreedesktopNotifier;
+class LauncherBadge;
+class QApplication;
+class QQmlApplicationEngine;
+class QuitCheck;
+class SettingsPreferences;
+class SingleInstance;
+class Store;
+class SystemClock;
+class TrayIcon;
+
+// What the desktop starts: the desktop services, the one store, the window
+// with its screens and the tray icon, wired together. Closing the window
+// leaves the panel running; quitting goes through the quit check.
+class Shell : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Shell(SingleInstance &instance, QObject *parent = nullptr);
+    ~Shell() override;
+
+    // The launch sequence: loads the window, starts polling and connects.
+    bool launch();
+
+    QQuickWindow *window() const { return m_window; }
+    Store &store() const { return *m_store; }
+
+    // Opens the window, or brings it forward. `activationToken` is the
+    // Wayland activation token of the request, if any.
+    void showWindow(const QByteArray &activationToken = {});
+    void requestQuit();
+
+private:
+    void installShortcuts();
+
+    std::unique_ptr<SettingsPreferences> m_preferences;
+    std::unique_ptr<CanberraSound> m_sound;
+    std::unique_ptr<FreedesktopNotifier> m_notifier;
+    std::unique_ptr<LauncherBadge> m_badge;
+    std::unique_ptr<SystemClock> m_clock;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    TrayIcon *m_tray = nullptr;
+    QuitCheck *m_quitCheck = nullptr;
+};

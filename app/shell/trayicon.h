@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The panel's icon in the desktop's tray: it shows the number of waiting
+// orders, reopens the window on a click and offers "نمایش پنجره" and "خروج".
+class TrayIcon : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TrayIcon(const QString &title, QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    // The waiting count as the badge shows it (Persian digits); empty hides it.
+    void setCount(const QString &label);
+
+Q_SIGNALS:
+    void showWindowRequested();
+    void quitRequested();
+
+private:
+    QString m_title;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_menu = nullptr;
+};
