@@ -1,5 +1,8 @@
 #include "singleinstance.h"
 
+#include "platform/settingspreferences.h"
+
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -22,7 +25,14 @@ SingleInstance::SingleInstance(QString name, QObject *parent)
 
 QString SingleInstance::defaultName()
 {
-    return u"tavrin-panel-%1"_s.arg(getuid());
+    // One panel per user and profile: a demo with a profile of its own runs
+    // beside the user's own panel.
+    const QByteArray profile =
+        QCryptographicHash::hash(SettingsPreferences::defaultFilePath().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(12);
+    return u"tavrin-panel-%1-%2"_s.arg(getuid()).arg(QString::fromLatin1(profile));
 }
 
 bool SingleInstance::claim(const QByteArray &activationToken)

@@ -5,9 +5,9 @@
 
 class QLocalServer;
 
-// One panel per user: the first launch listens on a local socket named after
-// the user; a later launch asks it to show its window and exits, so that a
-// second store never starts.
+// One panel per user and profile: the first launch listens on a local socket
+// named after both; a later launch asks it to show its window and exits, so
+// that a second store never starts.
 class SingleInstance : public QObject {
     Q_OBJECT
 

@@ -1,0 +1,121 @@
+#include "cityedition.h"
+#include "quitcheck.h"
+#include "singleinstance.h"
+#include "storefixture.h"
+#include "storetexts.h"
+
+#include <QSignalSpy>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(QJsonObject)
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quitsAtOnceWithoutUnsavedEdits();
+    void asksBeforeThrowingEditsAway_data();
+    void asksBeforeThrowingEditsAway();
+    void aSecondLaunchHandsOverToTheFirst();
+    void cityEdition_data();
+    void cityEdition();
+    void titleOfThisBuild();
+};
+
+void ShellTest::quitsAtOnceWithoutUnsavedEdits()
+{
+    StoreFixture f;
+    int asked = 0;
+    QuitCheck check(*f.store, [&](auto) { ++asked; });
+    QSignalSpy approved(&check, &QuitCheck::quitApproved);
+    check.requestQuit();
+    QCOMPARE(approved.size(), 1);
+    QCOMPARE(asked, 0);
+}
+
+void ShellTest::asksBeforeThrowingEditsAway_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("stay") << false;
+    QTest::newRow("quit without saving") << true;
+}
+
+void ShellTest::asksBeforeThrowingEditsAway()
+{
+    QFETCH(bool, leave);
+    StoreFixture f;
+    f.enterWorkspace();
+    f.store->requestTab(Store::Tab::menu);
+    QTRY_VERIFY(!f.store->menu().isEmpty());
+    QVERIFY(f.store->add(u"new"_s, QString(), QString()));
+
+    std::function<void(bool)> answer;
+    int asked = 0;
+    QuitCheck check(*f.store, [&](std::function<void(bool)> reply) {
+        ++asked;
+        answer = std::move(reply);
+    });
+    QSignalSpy approved(&check, &QuitCheck::quitApproved);
+    check.requestQuit();
+    check.requestQuit(); // Ctrl+Q again while the question is open
+    QCOMPARE(asked, 1);
+    QCOMPARE(approved.size(), 0);
+    answer(leave);
+    QCOMPARE(approved.size(), leave ? 1 : 0);
+    QVERIFY(f.store->menuDirty()); // the edits stay until the process ends
+    StoreFixture::settle();
+}
+
+void ShellTest::aSecondLaunchHandsOverToTheFirst()
+{
+    const QString name = u"tavrin-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance first(name);
+    QVERIFY(first.claim());
+    QSignalSpy activation(&first, &SingleInstance::activationRequested);
+
+    SingleInstance second(name);
+    QVERIFY(!second.claim("token-42"));
+    QTRY_COMPARE(activation.size(), 1);
+    QCOMPARE(activation.first().first().toByteArray(), "token-42");
+}
+
+void ShellTest::cityEdition_data()
+{
+    QTest::addColumn<QJsonObject>("info");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("no key") << QJsonObject() << CityEdition::defaultKey() << true;
+    QTest::newRow("not a text") << QJsonObject{{u"TavrinCity"_s, 7}} << CityEdition::defaultKey()
+                                << true;
+    QTest::newRow("a city of the table")
+        << QJsonObject{{u"TavrinCity"_s, u"shiraz"_s}} << u"shiraz"_s << true;
+    QTest::newRow("an unknown city")
+        << QJsonObject{{u"TavrinCity"_s, u"Atlantis"_s}} << u"Atlantis"_s << false;
+}
+
+void ShellTest::cityEdition()
+{
+    QFETCH(QJsonObject, info);
+    QFETCH(QString, key);
+    QFETCH(bool, named);
+
+    QCOMPARE(CityEdition::keyFromInfo(info), key);
+    QCOMPARE(!CityEdition::nameOf(key).isEmpty(), named);
+    if (!named)
+        QCOMPARE(CityEdition::paletteOf(key), CityEdition::paletteOf(CityEdition::defaultKey()));
+    QCOMPARE(CityEdition::cities().size(), 3);
+}
+
+void ShellTest::titleOfThisBuild()
+{
+    // This build leaves TAVRIN_CITY unset: the default city names the window.
+    QCOMPARE(CityEdition::key(), CityEdition::defaultKey());
+    QCOMPARE(CityEdition::windowTitle(),
+             StoreTexts::panelTitle() + u" · "_s + CityEdition::nameOf(CityEdition::defaultKey()));
+}
+
+QTEST_MAIN(ShellTest)
+#include "test_shell.moc"
