@@ -110,6 +110,7 @@ void StoreOrdersTest::serverTroubleOnlySetsTheBanner_data()
 {
     QTest::addColumn<Reply>("trouble");
     QTest::newRow("502") << Reply::json(502, R"({"error":"x"})");
+    QTest::newRow("500 with an HTML page") << Reply::json(500, "<html><body>oops</body></html>");
     QTest::newRow("no answer") << Reply::closeMidway();
 }
 
