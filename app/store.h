@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apiclient.h"
+#include "models/menugroupsmodel.h"
 #include "models/recordlistmodel.h"
 #include "orderflow.h"
 #include "orderwatch.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QUuid>
 #include <QVariantList>
 #include <QVariantMap>
@@ -91,6 +93,18 @@ class Store : public QObject {
     Q_PROPERTY(QDateTime salesTo READ salesToTime WRITE setSalesToTime NOTIFY salesToChanged)
     Q_PROPERTY(QVariantMap ordering READ orderingMap NOTIFY orderingChanged)
     Q_PROPERTY(QAbstractItemModel *staff READ staffModel CONSTANT)
+    // Menu, sales and settings screens
+    Q_PROPERTY(QAbstractItemModel *menuGroups READ menuGroupsModel CONSTANT)
+    Q_PROPERTY(QStringList menuCategories READ menuCategories NOTIFY menuChanged)
+    Q_PROPERTY(QUrl publicMenuLink READ publicMenuLink NOTIFY placeChanged)
+    Q_PROPERTY(QUrl qrLink READ qrLink NOTIFY placeChanged)
+    Q_PROPERTY(qint64 replyMinutes READ replyMinutes NOTIFY orderingChanged)
+    Q_PROPERTY(int replyStepperValue READ replyStepperValue NOTIFY orderingChanged)
+    // Workspace frame
+    Q_PROPERTY(QString placeRoleName READ placeRoleName NOTIFY placeChanged)
+    Q_PROPERTY(QVariantList placeChoices READ placeChoices NOTIFY placesChanged)
+    Q_PROPERTY(int placeIndex READ placeIndex NOTIFY placeChanged)
+    Q_PROPERTY(QString newOrderBanner READ newOrderBanner NOTIFY activeChanged)
 
 public:
     enum class Phase { unreachable, loading, server, signIn, noPlaces, workspace };
@@ -151,6 +165,8 @@ public:
     Q_INVOKABLE void requestTab(Store::Tab tab);
     // Back to the address screen, from the unreachable and sign-in screens.
     Q_INVOKABLE void changeServer();
+    // Entry screens: whether a typed text is empty once spaces and tabs are trimmed.
+    Q_INVOKABLE static bool blank(const QString &text);
 
     // Tasks, messages and confirmations.
     void show(const QString &text);
@@ -233,6 +249,41 @@ public:
     Q_INVOKABLE void setOrdering(bool enabled);
     Q_INVOKABLE void setReply(int minutes);
     Q_INVOKABLE void setStaff(const QString &username, const QString &role);
+
+    // Workspace frame
+    // How a place's role is shown: owner, staff, or anyone else.
+    Q_INVOKABLE static QString roleName(const QString &role);
+    QString placeRoleName() const;
+    // The place switcher's items, {id, text} with the text "title — role name".
+    QVariantList placeChoices() const;
+    // The chosen place's row in `places`; -1 with no place chosen.
+    int placeIndex() const;
+    // The new-order banner is shown while orders wait for an answer and the
+    // user is not already looking at the current orders.
+    Q_INVOKABLE static bool showsNewOrderBanner(int waiting, Store::Tab tab, bool historyShown);
+    QString newOrderBanner() const;
+    // A tab's button text; the orders tab carries the waiting count.
+    Q_INVOKABLE static QString tabLabel(Store::Tab tab, int waiting);
+    // The reply countdown of an order card at this moment: {waiting, text,
+    // urgent}; shown only for a waiting order, urgent from the last minute on.
+    Q_INVOKABLE QVariantMap countdown(const QString &status, double replyBy) const;
+    // A reason for the customer is at most this many user-perceived characters.
+    static constexpr int reasonLimit = 200;
+    Q_INVOKABLE static QString limitReason(const QString &reason);
+    Q_INVOKABLE static bool canSendReason(const QString &reason);
+
+    // Menu, sales and settings screens.
+    QStringList menuCategories() const;
+    // The public menu page and its QR code for the chosen place, built from
+    // the server's base address; empty without a client or a place.
+    QUrl publicMenuLink() const;
+    QUrl qrLink() const;
+    // The reply deadline in whole minutes as the status line shows it, and
+    // the value the stepper starts from (at least 1).
+    qint64 replyMinutes() const;
+    int replyStepperValue() const;
+    // The width in points of a day's bar in the sales report.
+    Q_INVOKABLE double dayBarWidth(double value) const;
 
     // Opens or brings forward the main window; installed by the shell.
     std::function<void()> openWindow;
@@ -342,6 +393,8 @@ private:
     void setSalesToTime(const QDateTime &time);
     QVariantMap orderingMap() const;
     QAbstractItemModel *staffModel() { return &m_staff; }
+    QAbstractItemModel *menuGroupsModel() { return &m_menuGroups; }
+    QUrl publicLink(const QString &path) const;
 
     StoreServices m_services;
 
@@ -369,6 +422,7 @@ private:
     bool m_notificationsAllowed = false;
 
     RecordListModel<MenuItem> m_menu;
+    MenuGroupsModel m_menuGroups;
     QList<MenuItem> m_savedMenu;
     QString m_revision;
     bool m_savingMenu = false;

@@ -28,6 +28,7 @@ void Store::setMenu(const QList<MenuItem> &menu)
     if (sameItems)
         return;
     m_menu.apply(menu);
+    m_menuGroups.apply(menu);
     Q_EMIT menuChanged();
 }
 
@@ -177,4 +178,9 @@ void Store::setAvailable(const QString &key, bool available)
         return;
     }
     setConfirm(Confirm{QUuid::createUuid(), StoreTexts::availabilityLosesEdits(), change});
+}
+
+QStringList Store::menuCategories() const
+{
+    return m_menuGroups.names();
 }

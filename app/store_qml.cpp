@@ -4,6 +4,7 @@
 
 #include "fa.h"
 #include "salesrange.h"
+#include "trimspaces.h"
 
 #include <QMetaEnum>
 
@@ -22,6 +23,11 @@ QVariantMap orderMap(const Order &order)
 }
 
 } // namespace
+
+bool Store::blank(const QString &text)
+{
+    return trimSpaces(text).isEmpty();
+}
 
 QString Store::phaseName() const
 {
@@ -90,6 +96,13 @@ QVariantMap Store::salesMap() const
         {u"rejected"_s, Fa::number(sales.statusTotals.value(u"rejected"_s))},
         {u"cancelled"_s, Fa::number(sales.statusTotals.value(u"cancelled"_s))},
         {u"expired"_s, Fa::number(sales.statusTotals.value(u"expired"_s))},
+        {u"notDelivered"_s, QStringList{Fa::number(sales.statusTotals.value(u"rejected"_s)),
+                                        Fa::number(sales.statusTotals.value(u"cancelled"_s)),
+                                        Fa::number(sales.statusTotals.value(u"expired"_s))}
+                                .join(u" · "_s)},
+        {u"rangeLine"_s, sales.from == sales.to
+                             ? u"بازه: "_s + Fa::day(sales.from)
+                             : u"بازه: "_s + Fa::day(sales.from) + u" تا "_s + Fa::day(sales.to)},
     };
 }
 

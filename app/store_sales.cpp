@@ -72,3 +72,16 @@ void Store::showSalesRange()
 {
     loadSales(SalesRange::day(m_salesFrom), SalesRange::day(m_salesTo));
 }
+
+double Store::dayBarWidth(double value) const
+{
+    constexpr double fullWidth = 220;
+    constexpr double thinnest = 2;
+    double largest = 0;
+    if (m_sales) {
+        for (const Sales::Day &day : m_sales->days)
+            largest = std::max(largest, double(day.value));
+    }
+    const double scale = largest < 2 ? 1 : largest;
+    return std::max(thinnest, value * fullWidth / scale);
+}

@@ -6,6 +6,8 @@
 #include "storetexts.h"
 #include "trimspaces.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -140,4 +142,39 @@ void Store::setStaff(const QString &username, const QString &role)
                     co_await client->setStaff(placeID, name, role);
                 co_return done ? std::nullopt : std::optional(done.error());
             });
+}
+
+QUrl Store::publicLink(const QString &path) const
+{
+    if (!m_client || !m_placeID)
+        return {};
+    QUrl link = m_client->apiBase();
+    QString base = link.path(QUrl::FullyEncoded);
+    base.truncate(base.lastIndexOf(u'/'));
+    link.setPath(base + u'/' + path, QUrl::TolerantMode);
+    link.setQuery(u"id="_s + QString::fromLatin1(QUrl::toPercentEncoding(*m_placeID)),
+                  QUrl::StrictMode);
+    return link.isValid() ? link : QUrl();
+}
+
+QUrl Store::publicMenuLink() const
+{
+    return publicLink(u"menu"_s);
+}
+
+QUrl Store::qrLink() const
+{
+    return publicLink(u"menu/qr"_s);
+}
+
+qint64 Store::replyMinutes() const
+{
+    return m_ordering ? m_ordering->replySeconds / 60 : 0;
+}
+
+int Store::replyStepperValue() const
+{
+    if (!m_ordering || m_ordering->replySeconds < 60)
+        return 1;
+    return int(std::min<qint64>(m_ordering->replySeconds / 60, std::numeric_limits<int>::max()));
 }

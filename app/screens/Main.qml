@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Tavrin
 
 // The one window of the panel; the shell sets its title.
 Window {
@@ -10,11 +11,13 @@ Window {
     minimumWidth: 640
     minimumHeight: 520
     visible: true
+    color: Theme.bg
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
     RootView {
         objectName: "root"
         anchors.fill: parent
+        focus: true
     }
 }

@@ -1,3 +1,173 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// One order: who ordered what, the reply countdown and the answer buttons.
+Card {
+    id: card
+
+    // A row of one of the store's order lists, read through its roles.
+    required property var order
+    // Whether the answer buttons may be shown; a report shows none.
+    property bool actions: true
+    // Advanced once a second by whoever shows waiting orders, so that the
+    // countdown is redrawn between polls.
+    property int tick: 0
+
+    readonly property var countdown: {
+        card.tick;
+        Store.skew;
+        return Store.countdown(card.order.status, card.order.replyBy);
+    }
+    readonly property var kinds: ["primary", "plain", "danger"]
+
+    highlight: countdown.waiting
+    Accessible.role: Accessible.Grouping
+    Accessible.name: title.text
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Label {
+                id: title
+                objectName: "orderTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                font.bold: true
+                color: Theme.ink
+                text: "سفارش " + card.order.number
+                      + (card.order.customer !== "" ? " · " + card.order.customer : "")
+            }
+            Label {
+                objectName: "orderStatus"
+                font.bold: true
+                color: Theme.status(card.order.status)
+                text: card.order.statusLabel
+            }
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
+
+            Label {
+                font.pixelSize: Theme.caption
+                color: Theme.muted
+                text: card.order.created
+            }
+            Label {
+                objectName: "countdown"
+                visible: card.countdown.waiting
+                font.pixelSize: Theme.caption
+                font.weight: Font.Medium
+                color: card.countdown.urgent ? Theme.danger : Theme.warning
+                text: card.countdown.text
+            }
+            Label {
+                objectName: "lastReason"
+                visible: card.order.lastReason !== ""
+                width: Math.min(implicitWidth, parent.width)
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.caption
+                color: Theme.muted
+                text: "· دلیل: " + card.order.lastReason
+            }
+        }
+
+        Repeater {
+            model: card.order.items
+
+            ColumnLayout {
+                id: line
+
+                required property var modelData
+
+                Layout.fillWidth: true
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        color: Theme.ink
+                        text: line.modelData.qty + " × " + line.modelData.name
+                    }
+                    Label {
+                        font.weight: Font.DemiBold
+                        color: Theme.ink
+                        text: line.modelData.lineTotal
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.border
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.bold: true
+                color: Theme.ink
+                text: "جمع"
+            }
+            Label {
+                objectName: "orderTotal"
+                font.bold: true
+                color: Theme.ink
+                text: card.order.total
+            }
+        }
+
+        Label {
+            objectName: "orderNote"
+            visible: card.order.note !== ""
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            color: Theme.ink
+            text: "یادداشت مشتری: " + card.order.note
+        }
+
+        Flow {
+            objectName: "orderActions"
+            visible: card.actions && card.order.actions.length > 0
+            enabled: !card.order.busy
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 8
+
+            Repeater {
+                model: card.actions ? card.order.actions : []
+
+                Pill {
+                    id: answer
+
+                    required property var modelData
+
+                    kind: card.kinds[answer.modelData.kind]
+                    text: answer.modelData.label
+                    onClicked: Store.act(card.order.id, answer.modelData.status)
+                }
+            }
+        }
+    }
+}

@@ -1,3 +1,83 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import Tavrin
 
-Item {}
+// The panel's button: a label on a rounded, outlined shape in one of the
+// kinds "primary", "plain", "danger", "quiet" and "selected". A disabled
+// button keeps its colours at half opacity.
+Button {
+    id: control
+
+    property string kind: "quiet"
+
+    readonly property color fillColor: kind === "primary" ? Theme.accent
+                                     : kind === "selected" ? Theme.ink : Theme.surface
+    readonly property color textColor: {
+        switch (kind) {
+        case "primary":
+            return Theme.onAccent;
+        case "danger":
+            return Theme.danger;
+        case "selected":
+            return Theme.bg;
+        default:
+            return Theme.ink;
+        }
+    }
+    readonly property color lineColor: {
+        switch (kind) {
+        case "primary":
+            return Theme.accent;
+        case "danger":
+            return Theme.danger;
+        case "quiet":
+            return Theme.border;
+        default:
+            return Theme.ink;
+        }
+    }
+    readonly property real lineWidth: kind === "quiet" ? 1 : 1.5
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 6
+    bottomPadding: 6
+    font.weight: Font.Medium
+    opacity: !enabled ? 0.5 : down ? 0.7 : 1
+    Accessible.name: text
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.textColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitHeight: 34
+        radius: 9
+        color: control.fillColor
+        border.color: control.lineColor
+        border.width: control.lineWidth
+
+        // Where the keyboard is.
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            visible: control.visualFocus
+            radius: 12
+            color: "transparent"
+            border.color: Theme.accent
+            border.width: 2
+        }
+    }
+}

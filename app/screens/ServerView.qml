@@ -1,3 +1,43 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// The server's address, typed once and kept on this device.
+Entry {
+    Label {
+        Layout.fillWidth: true
+        text: "نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو میدهد و روی همین دستگاه نگه داشته میشود."
+        wrapMode: Text.Wrap
+    }
+
+    LatinField {
+        objectName: "serverField"
+        Layout.fillWidth: true
+        focus: true
+        text: Store.serverText
+        placeholderText: "https://…"
+        inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                          | Qt.ImhNoPredictiveText
+        Accessible.name: "نشانی سرور"
+        onTextEdited: Store.serverText = text
+        onAccepted: Store.saveServer()
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: "فقط نشانی https پذیرفته میشود."
+        color: Theme.muted
+        font.pixelSize: Theme.caption
+        wrapMode: Text.Wrap
+    }
+
+    Pill {
+        objectName: "continueButton"
+        text: "ادامه"
+        kind: "primary"
+        enabled: !Store.blank(Store.serverText)
+        onClicked: Store.saveServer()
+    }
+}

@@ -1,3 +1,78 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// Signing in with an account of the platform. The password is forgotten as
+// soon as it has been handed to the store; the username stays.
+Entry {
+    id: view
+
+    function submit() {
+        Store.signIn(username.text, password.text);
+        password.text = "";
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: "با حساب همین برنامه وارد شو. فقط کسبوکارهایی را میبینی که مدیریتشان به تو سپرده شده است."
+        wrapMode: Text.Wrap
+    }
+
+    Label {
+        text: "نام کاربری"
+        font.weight: Font.Medium
+    }
+
+    LatinField {
+        id: username
+        objectName: "usernameField"
+        Layout.fillWidth: true
+        focus: true
+        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
+        Accessible.name: "نام کاربری"
+    }
+
+    Label {
+        text: "رمز"
+        font.weight: Font.Medium
+    }
+
+    LatinField {
+        id: password
+        objectName: "passwordField"
+        Layout.fillWidth: true
+        echoMode: TextInput.Password
+        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+        Accessible.name: "رمز"
+        onAccepted: view.submit()
+    }
+
+    RowLayout {
+        spacing: 8
+        Pill {
+            objectName: "signInButton"
+            text: "ورود"
+            kind: "primary"
+            enabled: username.text !== "" && password.text !== "" && !Store.signingIn
+            onClicked: view.submit()
+        }
+        Pill {
+            text: "تغییر نشانی سرور"
+            kind: "quiet"
+            onClicked: Store.changeServer()
+        }
+    }
+
+    Label {
+        objectName: "serverText"
+        Layout.maximumWidth: parent.width
+        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
+        text: Store.serverText
+        color: Theme.muted
+        font.pixelSize: Theme.caption
+        wrapMode: Text.WrapAnywhere
+    }
+}

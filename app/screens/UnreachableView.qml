@@ -1,3 +1,41 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// Start-up could not reach the server: why, where, and the two ways on.
+Entry {
+    Label {
+        objectName: "message"
+        Layout.fillWidth: true
+        text: Store.unreachableMessage
+        color: Theme.danger
+        wrapMode: Text.Wrap
+    }
+
+    Label {
+        objectName: "serverText"
+        Layout.maximumWidth: parent.width
+        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
+        text: Store.serverText
+        color: Theme.muted
+        wrapMode: Text.WrapAnywhere
+    }
+
+    RowLayout {
+        spacing: 8
+        Pill {
+            text: "تلاش دوباره"
+            kind: "primary"
+            focus: true
+            onClicked: Store.connect()
+        }
+        Pill {
+            text: "تغییر نشانی سرور"
+            kind: "quiet"
+            onClicked: Store.changeServer()
+        }
+    }
+}

@@ -1,3 +1,227 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// The frame around the feature screens: title, place switcher, role and
+// sign-out, the offline and new-order banners, the tabs, and the current
+// tab's screen below.
+Item {
+    id: workspace
+
+    readonly property bool bannerShown: Store.showsNewOrderBanner(Store.waiting, Store.tab,
+                                                                  Store.historyShown)
+
+    // The places of the account; choosing one asks the store to switch.
+    component PlaceSwitcher: ComboBox {
+        id: switcher
+
+        model: Store.placeChoices
+        textRole: "text"
+        valueRole: "id"
+        currentIndex: Store.placeIndex
+        implicitContentWidthPolicy: ComboBox.WidestText
+        Accessible.name: "کسبوکار"
+        palette.button: Theme.surface
+        palette.buttonText: Theme.ink
+        palette.window: Theme.surface
+        palette.windowText: Theme.ink
+        palette.base: Theme.surface
+        palette.text: Theme.ink
+        palette.highlight: Theme.accentSoft
+        palette.highlightedText: Theme.ink
+        palette.light: Theme.bg
+        palette.mid: Theme.border
+        palette.dark: Theme.muted
+
+        // The store may ask about unsaved menu changes first, or refuse; the
+        // shown choice always follows the store's place.
+        onActivated: index => {
+            Store.requestPlace(valueAt(index));
+            currentIndex = Qt.binding(() => Store.placeIndex);
+        }
+
+        background: Rectangle {
+            implicitHeight: 34
+            radius: 9
+            color: Theme.surface
+            border.color: Theme.border
+            border.width: 1
+            opacity: switcher.pressed ? 0.7 : 1
+        }
+    }
+
+    // A wireless signal crossed out.
+    component OfflineIcon: Canvas {
+        property color color
+
+        implicitWidth: 18
+        implicitHeight: 18
+        Accessible.ignored: true
+        onColorChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            ctx.strokeStyle = color;
+            ctx.fillStyle = color;
+            ctx.lineWidth = 1.8;
+            ctx.lineCap = "round";
+            const unit = width / 18;
+            const cx = width / 2;
+            const cy = height - 3 * unit;
+            for (const r of [4.5, 8.5, 12.5]) {
+                ctx.beginPath();
+                ctx.arc(cx, cy, r * unit, -Math.PI * 0.75, -Math.PI * 0.25);
+                ctx.stroke();
+            }
+            ctx.beginPath();
+            ctx.arc(cx, cy, 1.5 * unit, 0, 2 * Math.PI);
+            ctx.fill();
+            ctx.beginPath();
+            ctx.moveTo(2 * unit, 2 * unit);
+            ctx.lineTo(width - 2 * unit, height - 1 * unit);
+            ctx.stroke();
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                Label {
+                    objectName: "workspaceTitle"
+                    textFormat: Text.StyledText
+                    font.pixelSize: Theme.title2
+                    font.weight: Font.Black
+                    color: Theme.ink
+                    text: "پنل کسبوکار " + "<font color=\"" + Theme.accentText + "\">"
+                          + Theme.cityName + "</font>"
+                    Accessible.name: "پنل کسبوکار " + Theme.cityName
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PlaceSwitcher {
+                    objectName: "placeSwitcher"
+                }
+                Chip {
+                    objectName: "roleChip"
+                    text: Store.placeRoleName
+                }
+                Pill {
+                    objectName: "signOutButton"
+                    kind: "quiet"
+                    text: "خروج"
+                    onClicked: Store.signOut()
+                }
+            }
+
+            RowLayout {
+                objectName: "offlineBanner"
+                visible: Store.offline
+                Layout.fillWidth: true
+                spacing: 8
+
+                OfflineIcon {
+                    color: Theme.danger
+                    Layout.alignment: Qt.AlignTop
+                }
+                Label {
+                    objectName: "offlineText"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.Wrap
+                    font.weight: Font.Medium
+                    color: Theme.danger
+                    text: "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش میشود. سفارشهای تازه تا وصل شدن دیده نمیشوند."
+                }
+            }
+
+            AbstractButton {
+                objectName: "newOrderBanner"
+                visible: workspace.bannerShown
+                Layout.fillWidth: true
+                implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 8
+                bottomPadding: 8
+                text: Store.newOrderBanner
+                Accessible.name: text
+                onClicked: Store.showOrders()
+
+                contentItem: Label {
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    font.bold: true
+                    color: Theme.surface
+                    text: parent.text
+                }
+                background: Rectangle {
+                    radius: 9
+                    color: Theme.warning
+                }
+            }
+
+            Flow {
+                objectName: "tabBar"
+                Layout.fillWidth: true
+                spacing: 8
+
+                Repeater {
+                    model: Store.tabs
+
+                    Pill {
+                        required property var modelData
+                        readonly property bool current: modelData.tab === Store.tab
+
+                        kind: current ? "selected" : "quiet"
+                        text: Store.tabLabel(modelData.tab, Store.waiting)
+                        Accessible.selected: current
+                        onClicked: Store.requestTab(modelData.tab)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.border
+        }
+
+        Loader {
+            objectName: "tabContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: Store.tab === Store.Tab.orders ? ordersTab : laterTab
+        }
+    }
+
+    Component {
+        id: ordersTab
+
+        OrdersView {}
+    }
+
+    // The menu, sales and settings screens are built separately.
+    Component {
+        id: laterTab
+
+        Item {}
+    }
+}

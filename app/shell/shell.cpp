@@ -3,11 +3,13 @@
 #include "appicon.h"
 #include "cityedition.h"
 #include "platform/canberrasound.h"
+#include "platform/colorscheme.h"
 #include "platform/freedesktopnotifier.h"
 #include "platform/launcherbadge.h"
 #include "platform/settingspreferences.h"
 #include "platform/systemclock.h"
 #include "quitcheck.h"
+#include "screens/theme.h"
 #include "singleinstance.h"
 #include "store.h"
 #include "trayicon.h"
@@ -72,6 +74,8 @@ Shell::~Shell()
 
 bool Shell::launch()
 {
+    Theme::installFonts();
+    Theme::followColorScheme(new ColorScheme(QDBusConnection::sessionBus(), this));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
     const QList<QObject *> roots = m_engine->rootObjects();

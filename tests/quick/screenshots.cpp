@@ -1,0 +1,222 @@
+// tavrin-screenshots DIR: renders the window offscreen in every screen state,
+// in the light and the dark appearance, to DIR/<state>-<light|dark>.png, so
+// that anyone can see what a user sees. Exits non-zero only when a state
+// cannot be reached or a screen cannot be rendered.
+
+#include "screenharness.h"
+#include "screens/theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Shot {
+    QString name;
+    // Brings a new store to the state before the window is built.
+    std::function<bool(ScreenHarness &)> prepare;
+};
+
+// Open orders as the server sends them, for the workspace pictures: two
+// waiting (one in its last minute), one accepted with a note, one ready.
+QString sampleOrders(double serverTime)
+{
+    auto line = [](const QString &name, int qty, int price) {
+        return QJsonObject{{u"id"_s, name},
+                           {u"name"_s, name},
+                           {u"qty"_s, qty},
+                           {u"price"_s, price},
+                           {u"lineTotal"_s, qty * price}};
+    };
+    auto order = [&](const QString &id, const QString &status, const QString &customer,
+                     const QString &note, double replyIn) {
+        const QJsonArray lines{line(u"چای"_s, 2, 25000), line(u"کیک"_s, 1, 95000)};
+        return QJsonObject{{u"id"_s, id},
+                           {u"number"_s, id.mid(1)},
+                           {u"status"_s, status},
+                           {u"items"_s, lines},
+                           {u"total"_s, 145000},
+                           {u"note"_s, note},
+                           {u"customer"_s, customer},
+                           {u"created"_s, serverTime - 300},
+                           {u"updated"_s, serverTime - 60},
+                           {u"replyBy"_s, serverTime + replyIn}};
+    };
+    const QJsonArray items{
+        order(u"o1041"_s, u"submitted"_s, u"Sara"_s, QString(), 135),
+        order(u"o1040"_s, u"submitted"_s, QString(), QString(), 42),
+        order(u"o1038"_s, u"accepted"_s, u"Reza"_s, u"۲ چای"_s, 0),
+        order(u"o1037"_s, u"ready"_s, QString(), QString(), 0),
+    };
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"items"_s, items}, {u"serverTime"_s, serverTime}})
+            .toJson(QJsonDocument::Compact));
+}
+
+// The workspace with the sample orders loaded.
+bool enterWithOrders(ScreenHarness &h)
+{
+    return h.enterWorkspace(sampleOrders(h.fixture().clock.now()));
+}
+
+const QList<Shot> &shots()
+{
+    static const QList<Shot> list{
+        {u"loading"_s, [](ScreenHarness &) { return true; }},
+        {u"server"_s, [](ScreenHarness &h) { return h.showServer(); }},
+        {u"unreachable"_s,
+         [](ScreenHarness &h) {
+             // The store's own text for a server out of reach.
+             h.store().setServerText(h.serverAddress());
+             h.fixture().server.close();
+             h.store().connect();
+             return QTest::qWaitFor([&h] { return h.store().phase() == Store::Phase::unreachable; },
+                                    5000);
+         }},
+        {u"sign-in"_s, [](ScreenHarness &h) { return h.showSignIn(); }},
+        {u"no-places"_s, [](ScreenHarness &h) { return h.showNoPlaces(); }},
+        {u"toast"_s,
+         [](ScreenHarness &h) {
+             h.showServer();
+             h.store().setServerText(u"http://example.com"_s);
+             h.store().saveServer();
+             return !h.store().toast().value_or(QString()).isEmpty();
+         }},
+        {u"confirmation"_s,
+         [](ScreenHarness &h) {
+             if (!h.enterWorkspace() || !h.editMenu())
+                 return false;
+             h.store().signOut();
+             return h.store().confirm().has_value();
+         }},
+        // Workspace states.
+        {u"workspace-orders"_s, enterWithOrders},
+        {u"workspace-banner"_s,
+         [](ScreenHarness &h) {
+             if (!enterWithOrders(h))
+                 return false;
+             h.store().requestTab(Store::Tab::menu);
+             return h.store().tab() == Store::Tab::menu;
+         }},
+        {u"workspace-history"_s,
+         [](ScreenHarness &h) {
+             if (!enterWithOrders(h))
+                 return false;
+             QJsonArray page;
+             for (int i = 0; i < 50; ++i) {
+                 const QByteArray id = "h" + QByteArray::number(1000 - i);
+                 const char *status = i % 7 == 3 ? "rejected" : "completed";
+                 page.append(QJsonDocument::fromJson(
+                                 orderJson(id.constData(), status, id.mid(1).constData()))
+                                 .object());
+             }
+             h.answer(u"business-orders"_s,
+                      QString::fromUtf8(QJsonDocument(QJsonObject{{u"items"_s, page}}).toJson()));
+             h.store().toggleHistory();
+             return QTest::qWaitFor([&h] { return h.store().history().has_value(); }, 5000);
+         }},
+        {u"workspace-reason"_s,
+         [](ScreenHarness &h) {
+             if (!enterWithOrders(h))
+                 return false;
+             h.store().act(u"o1041"_s, u"rejected"_s);
+             return h.store().reasonRequest().has_value();
+         }},
+        {u"workspace-offline"_s,
+         [](ScreenHarness &h) {
+             if (!enterWithOrders(h))
+                 return false;
+             h.answer(u"business-orders"_s, u"{\"error\":\"down\"}"_s, 502);
+             h.advance(5000);
+             return QTest::qWaitFor([&h] { return h.store().offline(); }, 5000);
+         }},
+    };
+    return list;
+}
+
+QQuickWindow *load(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    engine.load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
+    const QList<QObject *> roots = engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+Theme *themeOf(QQmlEngine &engine)
+{
+    return engine.singletonInstance<Theme *>(qmlTypeId("Tavrin", 1, 0, "Theme"));
+}
+
+// One picture; an empty text when it was written, else what went wrong.
+QString render(const Shot &shot, bool dark, const QDir &folder)
+{
+    ScreenHarness harness;
+    if (!shot.prepare(harness))
+        return u"the state was not reached"_s;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = load(engine);
+    Theme *theme = themeOf(engine);
+    if (!window || !theme)
+        return u"the window did not load"_s;
+    theme->setDark(dark);
+    if (!QTest::qWaitForWindowExposed(window))
+        return u"the window was not shown"_s;
+    // Lets layouts, popups and the first frames settle.
+    QTest::qWait(300);
+    const QImage image = window->grabWindow();
+    const QString file = folder.filePath(shot.name + (dark ? u"-dark.png"_s : u"-light.png"_s));
+    if (image.isNull() || !image.save(file))
+        return u"the picture could not be written"_s;
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QQuickStyle::setStyle(u"Basic"_s);
+    Theme::installFonts();
+
+    const QStringList arguments = app.arguments();
+    const QDir folder(arguments.size() > 1 ? arguments.at(1) : u"screens"_s);
+    if (!folder.mkpath(u"."_s)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+
+    int failures = 0;
+    for (const Shot &shot : shots()) {
+        for (const bool dark : {false, true}) {
+            const QString failure = render(shot, dark, folder);
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "%s (%s): %s\n", qPrintable(shot.name),
+                             dark ? "dark" : "light", qPrintable(failure));
+                ++failures;
+            }
+        }
+    }
+    std::printf("%lld screens written to %s\n",
+                static_cast<long long>(shots().size() * 2 - failures),
+                qPrintable(folder.absolutePath()));
+    return failures ? 1 : 0;
+}

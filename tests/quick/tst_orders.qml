@@ -1,0 +1,379 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Tavrin
+import Tavrin.Core
+import Tavrin.Test
+import "helpers.js" as H
+
+// The screens are created in this visible area, mirrored as in the window.
+Item {
+    id: area
+
+    width: 980
+    height: 780
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    TestCase {
+        id: testCase
+
+        name: "OrdersView"
+        when: windowShown
+
+        // The server's clock in the replies; countdowns are measured on it.
+        readonly property real serverTime: 1800000000
+
+        Component {
+            id: rootView
+            RootView {
+                width: area.width
+                height: area.height
+            }
+        }
+
+        // A window on the orders tab of "cafe" with these open orders.
+        function showOrders(orders) {
+            verify(Harness.enterWorkspace(Harness.orders(orders, serverTime)));
+            Store.requestTab(Store.Tab.orders);
+            const root = createTemporaryObject(rootView, area);
+            verify(root);
+            tryCompare(root, "screen", "workspace");
+            return root;
+        }
+
+        // An order as the server sends it; `fields` replace the defaults.
+        function order(fields) {
+            const base = {
+                id: "o1", number: "7", status: "submitted", total: 145000,
+                created: serverTime - 300, updated: serverTime - 60, replyBy: serverTime + 300,
+                items: [{id: "l1", name: "tea", qty: 2, price: 25000, lineTotal: 50000}],
+            };
+            return JSON.stringify(Object.assign(base, fields));
+        }
+
+        function card(root, id) {
+            const found = H.findAll(root, i => i.order !== undefined && i.countdown !== undefined
+                                               && i.order.id === id);
+            return found.length === 1 ? found[0] : null;
+        }
+
+        function cleanup() {
+            Store.dismissReason();
+            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+                tryVerify(() => Store.loaded);
+                Store.requestPlace("cafe");
+                tryVerify(() => Store.placeID === "cafe" && Store.loaded);
+            }
+        }
+
+        function test_waitingStateThenEmptyText() {
+            const root = showOrders([]);
+            Harness.answer("business-orders", Harness.orders([], serverTime), 200, 300);
+            Store.requestPlace("diner");
+            verify(H.named(root, "ordersProgress").running);
+            verify(!H.named(root, "ordersEmpty"));
+
+            tryVerify(() => Store.loaded);
+            verify(!H.named(root, "ordersProgress"));
+            compare(H.named(root, "ordersEmpty").text, "سفارش جاری نداری. سفارش تازه همینجا و بالای هر بخش دیگر نشان داده میشود.");
+        }
+
+        function test_history_data() {
+            return [
+                {tag: "empty page", count: 0, empty: true, older: false},
+                {tag: "short page", count: 12, empty: false, older: false},
+                {tag: "full page", count: 50, empty: false, older: true},
+            ];
+        }
+
+        function test_history(data) {
+            const root = showOrders([order({})]);
+            const heading = H.named(root, "ordersHeading");
+            const button = H.named(root, "historyButton");
+            compare(heading.text, "سفارشهای جاری");
+            compare(button.text, "تاریخچه");
+
+            const page = [];
+            for (let i = 0; i < data.count; ++i)
+                page.push(order({id: "h" + i, status: "completed", updated: serverTime - i}));
+            Harness.answer("business-orders", Harness.orders(page, serverTime));
+            mouseClick(button);
+            tryVerify(() => Store.historyShown);
+            compare(heading.text, "تاریخچهٔ سفارشها");
+            compare(button.text, "سفارشهای جاری");
+            const list = H.named(root, "orderList");
+            compare(list.count, data.count);
+            compare(!!H.named(root, "ordersEmpty"), data.empty);
+            if (data.empty)
+                compare(H.named(root, "ordersEmpty").text, "هنوز سفارشی در تاریخچه نیست.");
+            const older = H.named(root, "olderButton");
+            compare(!!older, data.older);
+            if (data.older) {
+                compare(older.text, "سفارشهای قدیمیتر");
+                compare(older.kind, "plain");
+                const requests = Harness.requestCount("business-orders");
+                mouseClick(older);
+                tryCompare(list, "count", 2 * data.count);
+                compare(Harness.requestCount("business-orders"), requests + 1);
+            }
+
+            // The same button leads back to the open orders.
+            mouseClick(button);
+            verify(!Store.historyShown);
+            compare(heading.text, "سفارشهای جاری");
+            compare(list.count, 1);
+        }
+
+        function test_soundButton() {
+            Store.sound = false;
+            const root = showOrders([]);
+            const button = H.named(root, "soundButton");
+            compare(button.text, "صدای سفارش تازه: خاموش");
+            mouseClick(button);
+            verify(Store.sound);
+            compare(button.text, "صدای سفارش تازه: روشن");
+            mouseClick(button);
+            verify(!Store.sound);
+        }
+
+        function test_card_data() {
+            return [
+                {
+                    tag: "waiting, no customer, no note",
+                    fields: {status: "submitted"},
+                    title: "سفارش 7", label: "تازه؛ منتظر پاسخ شما", countdown: true,
+                    note: "", reason: "", highlight: true,
+                    buttons: ["پذیرفتن", "رد کردن"], kinds: ["primary", "danger"]
+                },
+                {
+                    tag: "accepted, with customer, note and reason",
+                    fields: {status: "accepted", customer: "Sara", note: "hot",
+                             events: [{status: "submitted", reason: "old"},
+                                      {status: "accepted", reason: "busy kitchen"}]},
+                    title: "سفارش 7 · Sara", label: "پذیرفته شد", countdown: false,
+                    note: "یادداشت مشتری: hot", reason: "· دلیل: busy kitchen", highlight: false,
+                    buttons: ["شروع آمادهسازی", "آماده است", "لغو"], kinds: ["primary", "plain", "danger"]
+                },
+                {
+                    tag: "ready",
+                    fields: {status: "ready"},
+                    title: "سفارش 7", label: "آماده تحویل", countdown: false,
+                    note: "", reason: "", highlight: false,
+                    buttons: ["تحویل شد", "لغو"], kinds: ["primary", "danger"]
+                },
+                {
+                    tag: "unknown status",
+                    fields: {status: "on-hold"},
+                    title: "سفارش 7", label: "on-hold", countdown: false,
+                    note: "", reason: "", highlight: false, buttons: [], kinds: []
+                },
+            ];
+        }
+
+        function test_card(data) {
+            const root = showOrders([order(data.fields)]);
+            const shown = card(root, "o1");
+            verify(shown);
+            compare(H.named(shown, "orderTitle").text, data.title);
+            const status = H.named(shown, "orderStatus");
+            compare(status.text, data.label);
+            verify(Qt.colorEqual(status.color, Theme.status(data.fields.status)));
+            compare(shown.highlight, data.highlight);
+            compare(!!H.named(shown, "countdown"), data.countdown);
+            compare(H.named(shown, "orderNote")?.text ?? "", data.note);
+            compare(H.named(shown, "lastReason")?.text ?? "", data.reason);
+            verify(H.withText(shown, Fa.number(2) + " × tea").length === 1);
+            verify(H.withText(shown, Fa.money(50000)).length === 1);
+            compare(H.named(shown, "orderTotal").text, Fa.money(145000));
+            compare(H.pillTexts(shown), data.buttons);
+            compare(H.pills(shown).map(p => p.kind), data.kinds);
+        }
+
+        function test_reportCardHasNoButtons() {
+            const root = showOrders([order({})]);
+            const shown = card(root, "o1");
+            shown.actions = false;
+            compare(H.pills(shown).length, 0);
+        }
+
+        function test_countdown_data() {
+            return [
+                {tag: "75 s", left: 75, text: "· ۱:۱۵ تا پایان مهلت پاسخ", urgent: false},
+                {tag: "61 s", left: 61, text: "· ۱:۰۱ تا پایان مهلت پاسخ", urgent: false},
+                {tag: "60 s", left: 60, text: "· ۱:۰۰ تا پایان مهلت پاسخ", urgent: true},
+                {tag: "1 s", left: 1, text: "· ۰:۰۱ تا پایان مهلت پاسخ", urgent: true},
+                {tag: "0 s", left: 0, text: "· مهلت پاسخ تمام شد", urgent: true},
+                {tag: "long past", left: -90, text: "· مهلت پاسخ تمام شد", urgent: true},
+            ];
+        }
+
+        function test_countdown(data) {
+            const root = showOrders([order({replyBy: serverTime + data.left})]);
+            const countdown = H.named(card(root, "o1"), "countdown");
+            compare(countdown.text, data.text);
+            verify(Qt.colorEqual(countdown.color, data.urgent ? Theme.danger : Theme.warning));
+        }
+
+        function test_oneClockWhileOrdersWait() {
+            const root = showOrders([order({id: "o1"}), order({id: "o2"}),
+                                     order({id: "o3", status: "accepted"})]);
+            const timer = H.findAll(root, i => i.objectName === "countdownTimer")[0]
+                          ?? root.Window.window.contentItem;
+            const list = H.named(root, "orderList");
+            const view = list.parent;
+            verify(view.tick !== undefined);
+            compare(card(root, "o1").tick, view.tick);
+            const start = view.tick;
+            tryVerify(() => view.tick > start, 2500);
+            compare(card(root, "o2").tick, view.tick);
+
+            // With no order waiting the clock stops.
+            Harness.answer("business-orders",
+                           Harness.orders([order({id: "o3", status: "accepted"})], serverTime));
+            Harness.advance(5000);
+            tryCompare(list, "count", 1);
+            const stopped = view.tick;
+            wait(1300);
+            compare(view.tick, stopped);
+        }
+
+        function test_busyOrderDisablesOnlyItsButtons() {
+            const root = showOrders([order({id: "o1"}), order({id: "o2"})]);
+            Harness.answer("order-status", '{"order":' + order({id: "o1", status: "accepted"}) + '}',
+                           200, 400);
+            mouseClick(H.pill(card(root, "o1"), "پذیرفتن"));
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            compare(Harness.lastRequest("order-status"),
+                    {id: "o1", status: "accepted", expected: "submitted"});
+            verify(!H.named(card(root, "o1"), "orderActions").enabled);
+            verify(H.named(card(root, "o2"), "orderActions").enabled);
+
+            tryVerify(() => Store.busy.length === 0);
+            verify(H.named(card(root, "o1"), "orderActions").enabled);
+        }
+
+        function test_pollDoesNotMoveTheList() {
+            const orders = [];
+            for (let i = 0; i < 30; ++i)
+                orders.push(order({id: "o" + i, number: String(i), status: "accepted"}));
+            const root = showOrders(orders);
+            const list = H.named(root, "orderList");
+            list.positionViewAtIndex(15, ListView.Beginning);
+            const y = list.contentY;
+            const first = list.indexAt(list.width / 2, y + 30);
+            verify(first >= 14);
+
+            orders[16] = order({id: "o16", number: "16", status: "ready"});
+            Harness.answer("business-orders", Harness.orders(orders, serverTime));
+            Harness.advance(5000);
+            tryCompare(H.named(card(root, "o16"), "orderStatus"), "text", "آماده تحویل");
+            compare(list.contentY, y);
+            compare(list.indexAt(list.width / 2, y + 30), first);
+        }
+
+        // Opens the reason sheet for rejecting o1.
+        function openReasonSheet() {
+            const root = showOrders([order({})]);
+            mouseClick(H.pill(card(root, "o1"), "رد کردن"));
+            compare(Store.reasonRequest.status, "rejected");
+            const sheet = findChild(root, "reasonSheet");
+            tryCompare(sheet, "opened", true);
+            const top = sheet.contentItem;
+            const field = H.named(top, "reasonField");
+            verify(field);
+            tryVerify(() => field.activeFocus);
+            compare(H.named(top, "reasonTitle").text, "رد کردن سفارش 7");
+            compare(field.placeholderText, "دلیل");
+            compare(H.named(top, "reasonConfirm").kind, "danger");
+            compare(Harness.requestCount("order-status"), 0);
+            return top;
+        }
+
+        function repeated(text, times) {
+            let result = "";
+            for (let i = 0; i < times; ++i)
+                result += text;
+            return result;
+        }
+
+        function test_reasonLimit_data() {
+            return [
+                {tag: "letters", piece: "a", typed: 250, kept: 200},
+                {tag: "letter with a combining mark", piece: "e\u0301", typed: 250, kept: 200},
+                {tag: "emoji", piece: "\u{1F600}", typed: 201, kept: 200},
+                {tag: "exactly at the limit", piece: "b", typed: 200, kept: 200},
+            ];
+        }
+
+        function test_reasonLimit(data) {
+            const top = openReasonSheet();
+            const field = H.named(top, "reasonField");
+            field.text = repeated(data.piece, data.typed);
+            compare(field.text, repeated(data.piece, data.kept));
+        }
+
+        function test_reasonSend_data() {
+            return [
+                {tag: "padded word", text: "  word  ", sent: "word"},
+                {tag: "line breaks and tabs", text: "\n\tword\n", sent: "word"},
+                {tag: "blank", text: " \n\t ", sent: null},
+                {tag: "empty", text: "", sent: null},
+                {tag: "pasted past the limit", text: "  " + repeated("a", 250),
+                 sent: repeated("a", 198)},
+            ];
+        }
+
+        function test_reasonSend(data) {
+            const top = openReasonSheet();
+            const field = H.named(top, "reasonField");
+            const confirm = H.named(top, "reasonConfirm");
+            Harness.answer("order-status", '{"order":' + order({status: "rejected"}) + '}');
+            field.text = data.text;
+            compare(confirm.enabled, data.sent !== null);
+
+            field.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            if (data.sent === null) {
+                verify(Store.reasonRequest.id !== undefined);
+                verify(H.named(top, "reasonField"));
+                wait(50);
+                compare(Harness.requestCount("order-status"), 0);
+                return;
+            }
+            // The sheet closes at once, before the server answers.
+            verify(Store.reasonRequest.id === undefined);
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            compare(Harness.lastRequest("order-status"),
+                    {id: "o1", status: "rejected", expected: "submitted", reason: data.sent});
+            tryVerify(() => !H.named(top, "reasonField"));
+        }
+
+        function test_reasonConfirmButtonSends() {
+            const top = openReasonSheet();
+            H.named(top, "reasonField").text = "closed early";
+            mouseClick(H.named(top, "reasonConfirm"));
+            verify(Store.reasonRequest.id === undefined);
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            compare(Harness.lastRequest("order-status").reason, "closed early");
+        }
+
+        function test_reasonDismissed_data() {
+            return [
+                {tag: "escape", press: top => keyClick(Qt.Key_Escape)},
+                {tag: "cancel button", press: top => mouseClick(H.pill(top, "انصراف"))},
+            ];
+        }
+
+        function test_reasonDismissed(data) {
+            const top = openReasonSheet();
+            H.named(top, "reasonField").text = "not sent";
+            data.press(top);
+            verify(Store.reasonRequest.id === undefined);
+            tryVerify(() => !H.named(top, "reasonField"));
+            wait(50);
+            compare(Harness.requestCount("order-status"), 0);
+            compare(Store.busy.length, 0);
+        }
+    }
+}

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Tavrin
+import Tavrin.Core
+import Tavrin.Test
+import "helpers.js" as H
+
+// The screens are created in this visible area, mirrored as in the window.
+Item {
+    id: area
+
+    width: 980
+    height: 780
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    TestCase {
+        id: testCase
+
+        name: "WorkspaceView"
+        when: windowShown
+
+        readonly property string bannerSuffix: " سفارش تازه منتظر پاسخ است — دیدن سفارشها"
+
+        Component {
+            id: rootView
+            RootView {
+                width: area.width
+                height: area.height
+            }
+        }
+
+        function show() {
+            const root = createTemporaryObject(rootView, area);
+            verify(root);
+            tryCompare(root, "screen", "workspace");
+            return root;
+        }
+
+        // The store remembers the chosen place across tests; start from "cafe".
+        function cleanup() {
+            Store.answerConfirm(false);
+            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+                // One poll at a time: the other place's must land first.
+                tryVerify(() => Store.loaded);
+                Store.requestPlace("cafe");
+                tryVerify(() => Store.placeID === "cafe" && Store.loaded);
+            }
+        }
+
+        function waitingOrders(count) {
+            const orders = [];
+            for (let i = 0; i < count; ++i)
+                orders.push(Harness.order("w" + i, "submitted", String(i + 1)));
+            orders.push(Harness.order("a1", "accepted", "90"));
+            return Harness.orders(orders, 0);
+        }
+
+        function tabTexts(root) {
+            return H.pillTexts(H.named(root, "tabBar"));
+        }
+
+        function test_tabsFollowTheRole_data() {
+            return [
+                {tag: "owner", staff: false, chip: "مالک",
+                 tabs: ["سفارشها", "منو و موجودی", "فروش", "تنظیمات"]},
+                {tag: "staff", staff: true, chip: "کارمند",
+                 tabs: ["سفارشها", "منو و موجودی", "تنظیمات"]},
+            ];
+        }
+
+        function test_tabsFollowTheRole(data) {
+            verify(Harness.enterWorkspace("", data.staff));
+            Store.requestTab(Store.Tab.orders);
+            const root = show();
+            compare(tabTexts(root), data.tabs);
+            compare(H.named(root, "roleChip").text, data.chip);
+            const tabs = H.pills(H.named(root, "tabBar"));
+            compare(tabs.map(t => t.kind), tabs.map((t, i) => i === 0 ? "selected" : "quiet"));
+
+            mouseClick(tabs[1]);
+            compare(Store.tab, Store.Tab.menu);
+            compare(tabs[0].kind, "quiet");
+            compare(tabs[1].kind, "selected");
+        }
+
+        function test_newOrderBanner_data() {
+            return [
+                {tag: "three waiting, menu tab", waiting: 3, tab: Store.Tab.menu, history: false,
+                 shown: true, ordersTab: "سفارشها (۳)"},
+                {tag: "three waiting, current orders", waiting: 3, tab: Store.Tab.orders,
+                 history: false, shown: false, ordersTab: "سفارشها (۳)"},
+                {tag: "three waiting, history", waiting: 3, tab: Store.Tab.orders, history: true,
+                 shown: true, ordersTab: "سفارشها (۳)"},
+                {tag: "twelve waiting, settings tab", waiting: 12, tab: Store.Tab.settings,
+                 history: false, shown: true, ordersTab: "سفارشها (۱۲)"},
+                {tag: "none waiting, menu tab", waiting: 0, tab: Store.Tab.menu, history: false,
+                 shown: false, ordersTab: "سفارشها"},
+            ];
+        }
+
+        function test_newOrderBanner(data) {
+            verify(Harness.enterWorkspace(waitingOrders(data.waiting)));
+            Store.requestTab(data.tab);
+            if (data.history) {
+                Harness.answer("business-orders", Harness.orders([], 0));
+                Store.toggleHistory();
+                tryVerify(() => Store.historyShown);
+            }
+            const root = show();
+            const banner = H.findAll(root, i => i.objectName === "newOrderBanner" || false)[0];
+            compare(tabTexts(root)[0], data.ordersTab);
+            compare(!!banner, data.shown);
+            if (!data.shown)
+                return;
+            compare(banner.text, Fa.number(data.waiting) + bannerSuffix);
+            compare(Harness.accessibleName(banner), banner.text);
+
+            // Anywhere on it leads to the current orders.
+            mouseClick(banner, 5, banner.height / 2);
+            compare(Store.tab, Store.Tab.orders);
+            verify(!Store.historyShown);
+            verify(!H.named(root, "newOrderBanner"));
+        }
+
+        function test_bannerTextHasThePersianCount() {
+            verify(Harness.enterWorkspace(waitingOrders(3)));
+            Store.requestTab(Store.Tab.menu);
+            const root = show();
+            compare(H.named(root, "newOrderBanner").text, "۳" + bannerSuffix);
+        }
+
+        function test_placeSwitcher() {
+            verify(Harness.enterWorkspace());
+            const root = show();
+            const switcher = H.named(root, "placeSwitcher");
+            compare(switcher.count, 2);
+            compare(switcher.textAt(0), "کافه — مالک");
+            compare(switcher.textAt(1), "رستوران — کارمند");
+            compare(switcher.displayText, "کافه — مالک");
+            compare(Harness.accessibleName(switcher), "کسبوکار");
+
+            // Choosing the shown place again asks nothing and sends nothing.
+            const polls = Harness.requestCount("business-orders");
+            switcher.activated(0);
+            compare(Store.placeID, "cafe");
+            compare(Harness.requestCount("business-orders"), polls);
+
+            switcher.currentIndex = 1;
+            switcher.activated(1);
+            compare(Store.placeID, "diner");
+            compare(switcher.displayText, "رستوران — کارمند");
+            compare(H.named(root, "roleChip").text, "کارمند");
+        }
+
+        function test_switcherKeepsThePlaceWhenTheUserStays() {
+            verify(Harness.enterWorkspace());
+            verify(Harness.editMenu());
+            const root = show();
+            const switcher = H.named(root, "placeSwitcher");
+            switcher.currentIndex = 1;
+            switcher.activated(1);
+            verify(Store.confirm.id !== undefined);
+            Store.answerConfirm(false);
+            compare(Store.placeID, "cafe");
+            compare(switcher.currentIndex, 0);
+            compare(switcher.displayText, "کافه — مالک");
+        }
+
+        function test_otherRolesAreSiteManagers() {
+            verify(Harness.enterWorkspace());
+            Harness.answer("business-panels",
+                           '{"items":[{"id":"cafe","role":"manager","revision":"r1",'
+                           + '"data":{"title":"کافه","menu_items":[]}}]}');
+            Store.retryBoot();
+            tryVerify(() => Store.place.role === "manager");
+            const root = show();
+            compare(H.named(root, "roleChip").text, "مدیر سایت");
+            compare(H.named(root, "placeSwitcher").textAt(0), "کافه — مدیر سایت");
+        }
+
+        function test_offlineBannerBetweenHeaderAndTabs() {
+            verify(Harness.enterWorkspace());
+            const root = show();
+            verify(!H.named(root, "offlineBanner"));
+
+            Harness.answer("business-orders", '{"error":"down"}', 502);
+            Harness.advance(5000);
+            tryVerify(() => Store.offline);
+            const banner = H.named(root, "offlineBanner");
+            verify(banner);
+            compare(H.named(banner, "offlineText").text, "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش میشود. سفارشهای تازه تا وصل شدن دیده نمیشوند.");
+            const title = H.named(root, "workspaceTitle");
+            const tabs = H.named(root, "tabBar");
+            verify(banner.mapToItem(root, 0, 0).y > title.mapToItem(root, 0, title.height).y);
+            verify(banner.mapToItem(root, 0, banner.height).y < tabs.mapToItem(root, 0, 0).y);
+
+            Harness.answer("business-orders", Harness.orders([], 0));
+            Harness.advance(5000);
+            tryVerify(() => !Store.offline);
+            verify(!H.named(root, "offlineBanner"));
+        }
+
+        function test_signOut() {
+            verify(Harness.enterWorkspace());
+            const root = show();
+            mouseClick(H.pill(root, "خروج"));
+            tryCompare(Store, "phaseName", "signIn");
+        }
+    }
+}
