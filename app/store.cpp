@@ -47,10 +47,6 @@ Store::Store(StoreServices services, QObject *parent)
     m_salesFrom = m_salesTo = m_services.clock.now();
 
     QObject::connect(this, &Store::placesChanged, this, &Store::placeChanged);
-    QObject::connect(this, &Store::busyChanged, this, [this] {
-        for (const QString &id : std::as_const(m_busy))
-            m_active.touch(id);
-    });
 }
 
 Store::~Store()

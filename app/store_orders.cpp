@@ -41,6 +41,7 @@ void Store::setBusy(const QString &orderID, bool busy)
     else
         m_busy.remove(orderID);
     m_active.touch(orderID);
+    m_historyModel.touch(orderID);
     Q_EMIT busyChanged();
 }
 
@@ -102,8 +103,11 @@ QCoro::Task<> Store::poll()
     const qint64 scope = m_scope.generation;
     const qint64 actions = m_actions.generation;
     const QPointer<Store> alive(this);
+    // The client may be dropped meanwhile (back to the address screen); this
+    // poll still has to finish so that the next one can start.
+    const std::shared_ptr<APIClient> client = m_client;
 
-    const APIResult<OrdersReply> reply = co_await m_client->orders(*m_placeID, false);
+    const APIResult<OrdersReply> reply = co_await client->orders(*m_placeID, false);
     if (!alive)
         co_return;
     m_polling = false;
@@ -220,8 +224,9 @@ QCoro::Task<> Store::sendTask(Order order, QString status, std::optional<QString
     const std::function<bool()> isCurrent = currentTest(scope);
     const QPointer<Store> alive(this);
 
+    const std::shared_ptr<APIClient> client = m_client;
     const APIResult<Order> result =
-        co_await m_client->setStatus(order.id, status, order.status, reason);
+        co_await client->setStatus(order.id, status, order.status, reason);
     if (!alive)
         co_return;
 

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void serverTroubleOnlySetsTheBanner_data();
     void serverTroubleOnlySetsTheBanner();
     void clientErrorsAreShown();
+    void pollingSurvivesLeavingTheServer();
     void staleRepliesAreDropped();
     void announcesEachNewOrderOnce();
     void summarisesAfterTheServerWasAway();
@@ -137,6 +138,24 @@ void StoreOrdersTest::clientErrorsAreShown()
     f->clock.advance(5s);
     QTRY_COMPARE(f->store->toast(), u"مکان پیدا نشد"_s);
     QVERIFY(!f->store->offline());
+}
+
+void StoreOrdersTest::pollingSurvivesLeavingTheServer()
+{
+    f->enterWorkspace();
+    f->answer("business-orders", [](const HttpTestServer::Request &) {
+        return Reply::json(200, ordersJson({orderJson("x", "submitted")})).after(200);
+    });
+    f->clock.advance(5s);     // a poll is out ...
+    f->store->changeServer(); // ... when the user goes back to the address screen
+    QTest::qWait(300);
+
+    f->store->connect();
+    QTRY_COMPARE(f->store->phase(), Store::Phase::workspace);
+    f->answer("business-orders", ordersJson({orderJson("y", "submitted")}));
+    f->clock.advance(5s);
+    QTRY_COMPARE(f->store->active().size(), 1);
+    QCOMPARE(f->store->active().first().id, u"y"_s);
 }
 
 void StoreOrdersTest::staleRepliesAreDropped()
