@@ -10,25 +10,27 @@ import Tavrin.Core
 // sight; a poll changes rows in place, so the view never jumps.
 Item {
     id: view
+    objectName: "ordersView"
 
     // One clock for every card's countdown, running only while an order
     // waits for an answer and the list can be seen.
     property int tick: 0
-    readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
 
     Timer {
-        objectName: "countdownTimer"
         interval: 1000
         repeat: true
         running: Store.waiting > 0 && view.visible && view.Window.visibility !== Window.Hidden
         onTriggered: view.tick++
     }
 
-    ListView {
+    // The open orders or the history, below the screen's header.
+    component OrderList: ListView {
         id: list
-        objectName: "orderList"
-        anchors.fill: parent
-        model: Store.historyShown ? Store.history : Store.active
+
+        required property bool history
+        property int tick: 0
+        readonly property real columnWidth: Math.max(0, Math.min(900, width - 40))
+
         spacing: 10
         topMargin: 20
         bottomMargin: 20
@@ -38,84 +40,110 @@ Item {
             policy: ScrollBar.AlwaysOn
         }
 
-        header: Item {
-            width: list.width
-            height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
+        header: Component {
+            Item {
+                width: list.width
+                height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
 
-            ColumnLayout {
-                id: top
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: view.columnWidth
-                spacing: 10
+                ColumnLayout {
+                    id: top
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: list.columnWidth
+                    spacing: 10
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    Heading {
-                        objectName: "ordersHeading"
-                        text: Store.historyShown ? "تاریخچهٔ سفارشها" : "سفارشهای جاری"
-                    }
-                    Item {
+                    RowLayout {
                         Layout.fillWidth: true
-                    }
-                    Pill {
-                        objectName: "soundButton"
-                        kind: "quiet"
-                        text: "صدای سفارش تازه: " + (Store.sound ? "روشن" : "خاموش")
-                        onClicked: Store.toggleSound()
-                    }
-                    Pill {
-                        objectName: "historyButton"
-                        kind: "quiet"
-                        text: Store.historyShown ? "سفارشهای جاری" : "تاریخچه"
-                        onClicked: Store.toggleHistory()
-                    }
-                }
+                        spacing: 8
 
-                BusyIndicator {
-                    objectName: "ordersProgress"
-                    visible: !Store.historyShown && !Store.loaded
-                    running: visible
-                    Layout.alignment: Qt.AlignHCenter
-                }
+                        Heading {
+                            objectName: "ordersHeading"
+                            text: list.history ? "تاریخچهٔ سفارشها" : "سفارشهای جاری"
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Pill {
+                            objectName: "soundButton"
+                            kind: "quiet"
+                            text: "صدای سفارش تازه: " + (Store.sound ? "روشن" : "خاموش")
+                            onClicked: Store.toggleSound()
+                        }
+                        Pill {
+                            objectName: "historyButton"
+                            kind: "quiet"
+                            text: list.history ? "سفارشهای جاری" : "تاریخچه"
+                            onClicked: Store.toggleHistory()
+                        }
+                    }
 
-                Label {
-                    objectName: "ordersEmpty"
-                    visible: list.count === 0 && (Store.historyShown || Store.loaded)
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    color: Theme.muted
-                    text: Store.historyShown ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همینجا و بالای هر بخش دیگر نشان داده میشود."
+                    BusyIndicator {
+                        objectName: "ordersProgress"
+                        visible: !list.history && !Store.loaded
+                        running: visible
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+
+                    Label {
+                        objectName: "ordersEmpty"
+                        visible: list.count === 0 && (list.history || Store.loaded)
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        color: Theme.muted
+                        text: list.history ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همینجا و بالای هر بخش دیگر نشان داده میشود."
+                    }
                 }
             }
         }
 
-        delegate: OrderCard {
-            required property var model
+        delegate: Component {
+            OrderCard {
+                required property var model
 
-            x: (list.width - width) / 2
-            width: view.columnWidth
-            order: model
-            tick: view.tick
-        }
-
-        footer: Item {
-            width: list.width
-            height: older.visible ? older.implicitHeight + list.spacing : 0
-
-            Pill {
-                id: older
-                objectName: "olderButton"
-                visible: Store.historyShown && Store.historyMore
-                anchors.bottom: parent.bottom
-                anchors.left: parent.left
-                anchors.leftMargin: (list.width - view.columnWidth) / 2
-                kind: "plain"
-                text: "سفارشهای قدیمیتر"
-                onClicked: Store.loadMoreHistory()
+                x: (list.width - width) / 2
+                width: list.columnWidth
+                order: model
+                tick: list.tick
             }
         }
+
+        footer: Component {
+            Item {
+                width: list.width
+                height: older.visible ? older.implicitHeight + list.spacing : 0
+
+                Pill {
+                    id: older
+                    objectName: "olderButton"
+                    visible: list.history && Store.historyMore
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.leftMargin: (list.width - list.columnWidth) / 2
+                    kind: "plain"
+                    text: "سفارشهای قدیمیتر"
+                    onClicked: Store.loadMoreHistory()
+                }
+            }
+        }
+    }
+
+    // Two lists rather than one with two models: the open orders keep their
+    // place while the history is looked at.
+    OrderList {
+        objectName: "orderList"
+        anchors.fill: parent
+        visible: !Store.historyShown
+        history: false
+        model: Store.active
+        tick: view.tick
+    }
+
+    OrderList {
+        objectName: "orderList"
+        anchors.fill: parent
+        visible: Store.historyShown
+        history: true
+        model: Store.history
+        tick: view.tick
     }
 }

@@ -14,7 +14,6 @@ Dialog {
 
     readonly property var request: Store.reasonRequest
     readonly property bool requested: request.id !== undefined
-    readonly property alias reason: field.text
 
     // Closes the sheet through the store and sends the trimmed reason; a
     // blank reason sends nothing.

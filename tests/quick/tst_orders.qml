@@ -60,6 +60,8 @@ Item {
 
         function cleanup() {
             Store.dismissReason();
+            // An answer ends with a poll; let it land before the next test.
+            tryVerify(() => Store.busy.length === 0);
             if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
                 tryVerify(() => Store.loaded);
                 Store.requestPlace("cafe");
@@ -89,19 +91,17 @@ Item {
 
         function test_history(data) {
             const root = showOrders([order({})]);
-            const heading = H.named(root, "ordersHeading");
-            const button = H.named(root, "historyButton");
-            compare(heading.text, "سفارشهای جاری");
-            compare(button.text, "تاریخچه");
+            compare(H.named(root, "ordersHeading").text, "سفارشهای جاری");
+            compare(H.named(root, "historyButton").text, "تاریخچه");
 
             const page = [];
             for (let i = 0; i < data.count; ++i)
                 page.push(order({id: "h" + i, status: "completed", updated: serverTime - i}));
             Harness.answer("business-orders", Harness.orders(page, serverTime));
-            mouseClick(button);
+            mouseClick(H.named(root, "historyButton"));
             tryVerify(() => Store.historyShown);
-            compare(heading.text, "تاریخچهٔ سفارشها");
-            compare(button.text, "سفارشهای جاری");
+            compare(H.named(root, "ordersHeading").text, "تاریخچهٔ سفارشها");
+            compare(H.named(root, "historyButton").text, "سفارشهای جاری");
             const list = H.named(root, "orderList");
             compare(list.count, data.count);
             compare(!!H.named(root, "ordersEmpty"), data.empty);
@@ -119,10 +119,10 @@ Item {
             }
 
             // The same button leads back to the open orders.
-            mouseClick(button);
+            mouseClick(H.named(root, "historyButton"));
             verify(!Store.historyShown);
-            compare(heading.text, "سفارشهای جاری");
-            compare(list.count, 1);
+            compare(H.named(root, "ordersHeading").text, "سفارشهای جاری");
+            compare(H.named(root, "orderList").count, 1);
         }
 
         function test_soundButton() {
@@ -218,11 +218,8 @@ Item {
         function test_oneClockWhileOrdersWait() {
             const root = showOrders([order({id: "o1"}), order({id: "o2"}),
                                      order({id: "o3", status: "accepted"})]);
-            const timer = H.findAll(root, i => i.objectName === "countdownTimer")[0]
-                          ?? root.Window.window.contentItem;
+            const view = H.named(root, "ordersView");
             const list = H.named(root, "orderList");
-            const view = list.parent;
-            verify(view.tick !== undefined);
             compare(card(root, "o1").tick, view.tick);
             const start = view.tick;
             tryVerify(() => view.tick > start, 2500);

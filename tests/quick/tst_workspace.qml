@@ -86,17 +86,19 @@ Item {
         }
 
         function test_newOrderBanner_data() {
+            const three = "۳" + bannerSuffix;
             return [
                 {tag: "three waiting, menu tab", waiting: 3, tab: Store.Tab.menu, history: false,
-                 shown: true, ordersTab: "سفارشها (۳)"},
+                 banner: three, ordersTab: "سفارشها (۳)"},
                 {tag: "three waiting, current orders", waiting: 3, tab: Store.Tab.orders,
-                 history: false, shown: false, ordersTab: "سفارشها (۳)"},
+                 history: false, banner: "", ordersTab: "سفارشها (۳)"},
                 {tag: "three waiting, history", waiting: 3, tab: Store.Tab.orders, history: true,
-                 shown: true, ordersTab: "سفارشها (۳)"},
+                 banner: three, ordersTab: "سفارشها (۳)"},
                 {tag: "twelve waiting, settings tab", waiting: 12, tab: Store.Tab.settings,
-                 history: false, shown: true, ordersTab: "سفارشها (۱۲)"},
+                 history: false, banner: "۱۲" + bannerSuffix,
+                 ordersTab: "سفارشها (۱۲)"},
                 {tag: "none waiting, menu tab", waiting: 0, tab: Store.Tab.menu, history: false,
-                 shown: false, ordersTab: "سفارشها"},
+                 banner: "", ordersTab: "سفارشها"},
             ];
         }
 
@@ -109,26 +111,18 @@ Item {
                 tryVerify(() => Store.historyShown);
             }
             const root = show();
-            const banner = H.findAll(root, i => i.objectName === "newOrderBanner" || false)[0];
+            const banner = H.named(root, "newOrderBanner");
             compare(tabTexts(root)[0], data.ordersTab);
-            compare(!!banner, data.shown);
-            if (!data.shown)
+            compare(banner?.text ?? "", data.banner);
+            if (!banner)
                 return;
-            compare(banner.text, Fa.number(data.waiting) + bannerSuffix);
-            compare(Harness.accessibleName(banner), banner.text);
+            compare(Harness.accessibleName(banner), data.banner);
 
             // Anywhere on it leads to the current orders.
             mouseClick(banner, 5, banner.height / 2);
             compare(Store.tab, Store.Tab.orders);
             verify(!Store.historyShown);
             verify(!H.named(root, "newOrderBanner"));
-        }
-
-        function test_bannerTextHasThePersianCount() {
-            verify(Harness.enterWorkspace(waitingOrders(3)));
-            Store.requestTab(Store.Tab.menu);
-            const root = show();
-            compare(H.named(root, "newOrderBanner").text, "۳" + bannerSuffix);
         }
 
         function test_placeSwitcher() {
