@@ -5,6 +5,8 @@
 #include "storetexts.h"
 #include "trimspaces.h"
 
+#include <QHash>
+
 namespace {
 
 qsizetype indexOfKey(const QList<MenuItem> &menu, const QString &key)
@@ -15,6 +17,27 @@ qsizetype indexOfKey(const QList<MenuItem> &menu, const QString &key)
             return i;
     }
     return -1;
+}
+
+// A reloaded item keeps the key it has on screen (the same server id), so
+// that the screen changes its row in place and a field being typed into
+// keeps its focus and cursor, and its edits still reach the item.
+void keepKeys(QList<MenuItem> &loaded, const QList<MenuItem> &shown)
+{
+    QHash<QString, QUuid> keys;
+    for (const MenuItem &item : shown) {
+        if (item.serverID)
+            keys.insert(*item.serverID, item.key);
+    }
+    for (MenuItem &item : loaded) {
+        if (!item.serverID)
+            continue;
+        const auto found = keys.constFind(*item.serverID);
+        if (found == keys.cend())
+            continue;
+        item.key = *found;
+        keys.erase(found);
+    }
 }
 
 } // namespace
@@ -52,9 +75,11 @@ void Store::loadMenu()
             boot();
             co_return std::nullopt;
         }
+        QList<MenuItem> loaded = chosen->menu;
+        keepKeys(loaded, menu());
         setPlaces(*panels);
-        setSavedMenu(chosen->menu, chosen->revision);
-        setMenu(chosen->menu);
+        setSavedMenu(loaded, chosen->revision);
+        setMenu(loaded);
         co_return std::nullopt;
     });
 }

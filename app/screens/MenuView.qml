@@ -1,3 +1,358 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Window
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// The menu tab: the chosen place's menu grouped by category. Everyone can
+// switch an item's stock; the owner also edits names and prices, removes and
+// adds items, and publishes the menu with one save.
+Item {
+    id: view
+
+    // The item being written in the new-item card.
+    property string newName
+    property string newPrice
+    property string newCategory
+
+    readonly property bool owner: Store.isOwner
+    readonly property real columnWidth: Math.max(0, Math.min(900, page.width - 40))
+
+    // Scrolls the control that gets the keyboard focus into sight.
+    Connections {
+        target: view.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = view.Window.activeFocusItem;
+            let inside = item;
+            while (inside && inside !== page.contentItem)
+                inside = inside.parent;
+            if (!inside)
+                return;
+            const top = item.mapToItem(page.contentItem, 0, 0).y - 12;
+            const bottom = top + item.height + 24;
+            if (top < page.contentY)
+                page.contentY = Math.max(0, top);
+            else if (bottom > page.contentY + page.height)
+                page.contentY = Math.min(page.contentHeight - page.height, bottom - page.height);
+        }
+    }
+
+    // A rounded text field for Persian text.
+    component TextBox: TextField {
+        id: box
+
+        implicitHeight: 34
+        leftPadding: 10
+        rightPadding: 10
+        horizontalAlignment: TextInput.AlignLeft
+        color: Theme.ink
+        placeholderTextColor: Theme.muted
+        selectionColor: Theme.accent
+        selectedTextColor: Theme.onAccent
+        selectByMouse: true
+        Accessible.name: placeholderText
+
+        background: Rectangle {
+            radius: 7
+            color: Theme.surface
+            border.color: box.activeFocus ? Theme.accent : Theme.border
+            border.width: box.activeFocus ? 2 : 1
+        }
+    }
+
+    // One menu item: editable for the owner, read-only for anyone else, with
+    // the stock switch for both.
+    component ItemRow: RowLayout {
+        id: row
+
+        required property string key
+        required property string name
+        required property string price
+        required property bool available
+
+        spacing: 8
+
+        // While a field has the focus it keeps what is typed; a model update
+        // then never moves its cursor. Each keystroke goes to the store.
+        TextBox {
+            id: nameField
+            objectName: "nameField"
+            visible: view.owner
+            Layout.fillWidth: true
+            placeholderText: "نام"
+            onTextEdited: Store.setField(row.key, Store.Field.name, text)
+
+            Binding on text {
+                value: row.name
+                when: !nameField.activeFocus
+                restoreMode: Binding.RestoreNone
+            }
+        }
+        LatinField {
+            id: priceField
+            objectName: "priceField"
+            visible: view.owner
+            Layout.preferredWidth: 130
+            placeholderText: "بدون قیمت"
+            Accessible.name: "قیمت " + row.name + " به تومان"
+            onTextEdited: Store.setField(row.key, Store.Field.price, text)
+
+            Binding on text {
+                value: row.price
+                when: !priceField.activeFocus
+                restoreMode: Binding.RestoreNone
+            }
+        }
+
+        Label {
+            objectName: "itemName"
+            visible: !view.owner
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            font.strikeout: !row.available
+            color: row.available ? Theme.ink : Theme.muted
+            text: row.name
+        }
+        Label {
+            objectName: "itemPrice"
+            visible: !view.owner
+            font.weight: Font.DemiBold
+            color: Theme.ink
+            text: row.price !== "" ? row.price + " تومان" : "بدون قیمت"
+        }
+
+        Item {
+            Layout.preferredWidth: 110
+            implicitHeight: stock.implicitHeight
+
+            // Shows the store's value only: a toggle asks the store and goes
+            // back to that value, which changes once the server has agreed
+            // and the menu has been read again.
+            Switch {
+                id: stock
+                objectName: "stockSwitch"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                checked: row.available
+                text: row.available ? "موجود" : "ناموجود"
+                Accessible.name: "موجودی " + row.name
+                palette.dark: Theme.accent
+                palette.midlight: Theme.border
+                palette.mid: Theme.border
+                palette.light: Theme.bg
+                palette.window: Theme.surface
+                palette.windowText: Theme.ink
+                palette.highlight: Theme.accent
+                onToggled: {
+                    const wanted = checked;
+                    checked = Qt.binding(() => row.available);
+                    Store.setAvailable(row.key, wanted);
+                }
+            }
+        }
+
+        Pill {
+            visible: view.owner
+            kind: "danger"
+            text: "حذف"
+            Accessible.name: "حذف " + row.name
+            onClicked: Store.remove(row.key)
+        }
+    }
+
+    Flickable {
+        id: page
+        objectName: "menuPage"
+
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+
+            x: (page.width - width) / 2
+            y: 20
+            width: view.columnWidth
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Heading {
+                    text: "منو و موجودی"
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Chip {
+                    objectName: "dirtyChip"
+                    visible: view.owner && Store.menuDirty
+                    text: "تغییر ذخیرهنشده داری"
+                }
+                Pill {
+                    kind: "quiet"
+                    text: "بازخوانی منو"
+                    onClicked: Store.reloadMenu()
+                }
+            }
+
+            Label {
+                objectName: "menuHelp"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.caption
+                color: Theme.muted
+                text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال میشود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "میتوانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
+            }
+
+            Label {
+                objectName: "menuEmpty"
+                visible: groups.count === 0
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                color: Theme.muted
+                text: "منو هنوز خالی است."
+            }
+
+            Repeater {
+                id: groups
+
+                model: Store.menuGroups
+
+                Card {
+                    id: group
+
+                    required property string name
+                    required property var items
+
+                    objectName: "groupCard"
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: name
+
+                    Label {
+                        objectName: "groupName"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        font.bold: true
+                        color: Theme.ink
+                        text: group.name
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        Repeater {
+                            model: items
+
+                            ItemRow {
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "newItemCard"
+                visible: view.owner
+                Layout.fillWidth: true
+
+                Label {
+                    font.bold: true
+                    color: Theme.ink
+                    text: "مورد تازه"
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    TextBox {
+                        objectName: "newName"
+                        Layout.fillWidth: true
+                        placeholderText: "نام"
+                        text: view.newName
+                        onTextEdited: view.newName = text
+                    }
+                    LatinField {
+                        objectName: "newPrice"
+                        Layout.preferredWidth: 130
+                        placeholderText: "قیمت (تومان)"
+                        Accessible.name: placeholderText
+                        text: view.newPrice
+                        onTextEdited: view.newPrice = text
+                    }
+                    TextBox {
+                        objectName: "newCategory"
+                        Layout.preferredWidth: 160
+                        placeholderText: "دسته"
+                        text: view.newCategory
+                        onTextEdited: view.newCategory = text
+                    }
+                    Pill {
+                        id: categoryButton
+                        objectName: "categoryButton"
+                        kind: "quiet"
+                        text: "دستهها"
+                        onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
+
+                        Menu {
+                            id: categoryMenu
+                            objectName: "categoryMenu"
+                            palette.window: Theme.surface
+                            palette.windowText: Theme.ink
+                            palette.base: Theme.surface
+                            palette.text: Theme.ink
+                            palette.light: Theme.accentSoft
+                            palette.midlight: Theme.accentSoft
+                            palette.mid: Theme.border
+                            palette.dark: Theme.border
+
+                            Instantiator {
+                                model: Store.menuCategories
+
+                                MenuItem {
+                                    required property string modelData
+
+                                    text: modelData
+                                    onTriggered: view.newCategory = modelData
+                                }
+
+                                onObjectAdded: (index, item) => categoryMenu.insertItem(index, item)
+                                onObjectRemoved: (index, item) => categoryMenu.removeItem(item)
+                            }
+                        }
+                    }
+                }
+                Pill {
+                    kind: "plain"
+                    text: "افزودن به منو"
+                    onClicked: {
+                        if (Store.add(view.newName, view.newPrice, view.newCategory)) {
+                            view.newName = "";
+                            view.newPrice = "";
+                        }
+                    }
+                }
+            }
+
+            Pill {
+                objectName: "saveMenuButton"
+                visible: view.owner
+                kind: "primary"
+                text: "ذخیرهٔ منو"
+                enabled: Store.menuDirty && !Store.savingMenu
+                onClicked: Store.saveMenu()
+            }
+        }
+    }
+}

@@ -1,3 +1,323 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Window
+import Tavrin
+import Tavrin.Core
 
-Item {}
+// The sales tab: what the chosen place sold over a range of days in Iran
+// time. Everything above the orders of the range is the header of one list,
+// so that its scrolling creates only the order cards in sight, however many
+// orders the range holds.
+Item {
+    id: view
+
+    // One clock for the countdown of a waiting order in the range.
+    property int tick: 0
+    readonly property bool reported: Store.sales.from !== undefined
+    readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
+
+    // One figure of the report above what it counts.
+    component Stat: Card {
+        id: stat
+
+        property string value
+        property string label
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                color: Theme.ink
+                font.pixelSize: Theme.title3
+                font.weight: Font.Black
+                // A value of digits and dots alone would run left to right;
+                // the right-to-left mark keeps it in the order of its label.
+                text: "\u200F" + stat.value
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                color: Theme.muted
+                font.pixelSize: Theme.caption
+                text: stat.label
+            }
+        }
+    }
+
+    // A column of a report row, from the leading edge.
+    component Cell: Label {
+        horizontalAlignment: Text.AlignLeft
+        elide: Text.ElideRight
+        color: Theme.ink
+    }
+
+    Timer {
+        interval: 1000
+        repeat: true
+        running: Store.waiting > 0 && view.visible && view.Window.visibility !== Window.Hidden
+        onTriggered: view.tick++
+    }
+
+    ListView {
+        id: list
+        objectName: "salesList"
+        anchors.fill: parent
+        model: view.reported ? Store.salesOrders : null
+        spacing: 10
+        topMargin: 20
+        bottomMargin: 20
+        boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: false
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AlwaysOn
+        }
+
+        header: Item {
+            width: list.width
+            height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
+
+            ColumnLayout {
+                id: top
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: view.columnWidth
+                spacing: 10
+
+                Heading {
+                    Layout.fillWidth: true
+                    text: "فروش"
+                }
+
+                Flow {
+                    objectName: "rangeRow"
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Pill {
+                        kind: "quiet"
+                        text: "امروز"
+                        onClicked: Store.showSalesToday()
+                    }
+                    Pill {
+                        kind: "quiet"
+                        text: "این هفته (از شنبه)"
+                        onClicked: Store.showSalesThisWeek()
+                    }
+                    PersianDatePicker {
+                        objectName: "fromPicker"
+                        title: "از تاریخ"
+                        value: Store.salesFrom
+                        onPicked: day => Store.salesFrom = day
+                    }
+                    PersianDatePicker {
+                        objectName: "toPicker"
+                        title: "تا تاریخ"
+                        value: Store.salesTo
+                        onPicked: day => Store.salesTo = day
+                    }
+                    Pill {
+                        kind: "plain"
+                        text: "نمایش بازه"
+                        onClicked: Store.showSalesRange()
+                    }
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.Wrap
+                    color: Theme.muted
+                    font.pixelSize: Theme.caption
+                    text: "ارزش سفارشهای تحویلشدهٔ درون برنامه، به تومان و به وقت ایران. پول دریافتی، فروش حضوری و برگشتیها در این نسخه ثبت نمیشوند: پرداخت پای صندوق انجام میشود و این عددها پول دریافتشده نیستند."
+                }
+
+                BusyIndicator {
+                    objectName: "salesProgress"
+                    visible: !view.reported
+                    running: visible
+                    Layout.alignment: Qt.AlignHCenter
+                }
+
+                ColumnLayout {
+                    visible: view.reported
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    Label {
+                        objectName: "rangeLine"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        color: Theme.ink
+                        font.weight: Font.Medium
+                        text: Store.sales.rangeLine ?? ""
+                    }
+
+                    RowLayout {
+                        objectName: "stats"
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        Repeater {
+                            model: [
+                                {value: Store.sales.completedValue, label: "ارزش سفارشهای تحویلشده"},
+                                {value: Store.sales.completedCount, label: "سفارش تحویلشده"},
+                                {value: Store.sales.completedAverage, label: "میانگین هر سفارش"},
+                                {value: Store.sales.notDelivered, label: "رد شده · لغو شده · بیپاسخ"},
+                            ]
+
+                            Stat {
+                                required property var modelData
+
+                                // Four equal shares of the row.
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.alignment: Qt.AlignTop
+                                value: modelData.value ?? ""
+                                label: modelData.label
+                            }
+                        }
+                    }
+
+                    Heading {
+                        Layout.fillWidth: true
+                        text: "روز به روز"
+                    }
+                    Card {
+                        Layout.fillWidth: true
+
+                        ColumnLayout {
+                            objectName: "days"
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            Repeater {
+                                model: Store.salesDays
+
+                                RowLayout {
+                                    required property string dayText
+                                    required property string count
+                                    required property string value
+                                    required property real amount
+
+                                    Layout.fillWidth: true
+                                    spacing: 0
+
+                                    Cell {
+                                        Layout.preferredWidth: 170
+                                        text: parent.dayText
+                                    }
+                                    Cell {
+                                        Layout.preferredWidth: 90
+                                        text: parent.count + " سفارش"
+                                    }
+                                    Cell {
+                                        Layout.preferredWidth: 150
+                                        font.weight: Font.DemiBold
+                                        text: parent.value
+                                    }
+                                    Rectangle {
+                                        objectName: "dayBar"
+                                        // The scale is the whole report's.
+                                        readonly property real barWidth: {
+                                            Store.sales;
+                                            return Store.dayBarWidth(parent.amount);
+                                        }
+                                        Layout.preferredWidth: barWidth
+                                        Layout.minimumWidth: barWidth
+                                        Layout.preferredHeight: 8
+                                        radius: 4
+                                        color: Theme.accent
+                                    }
+                                    Item {
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Heading {
+                        Layout.fillWidth: true
+                        text: "پرفروشترینها"
+                    }
+                    Card {
+                        Layout.fillWidth: true
+
+                        ColumnLayout {
+                            objectName: "topItems"
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            Label {
+                                visible: topItems.count === 0
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
+                                wrapMode: Text.Wrap
+                                color: Theme.muted
+                                text: "در این بازه سفارشی تحویل نشده است."
+                            }
+                            Repeater {
+                                id: topItems
+                                model: Store.salesTopItems
+
+                                RowLayout {
+                                    required property string name
+                                    required property string qty
+                                    required property string value
+
+                                    Layout.fillWidth: true
+                                    spacing: 0
+
+                                    Cell {
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        elide: Text.ElideNone
+                                        text: parent.name
+                                    }
+                                    Cell {
+                                        Layout.preferredWidth: 90
+                                        text: parent.qty + " عدد"
+                                    }
+                                    Cell {
+                                        Layout.preferredWidth: 150
+                                        font.weight: Font.DemiBold
+                                        text: parent.value
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Heading {
+                        Layout.fillWidth: true
+                        text: "سفارشهای این بازه"
+                    }
+                    Label {
+                        objectName: "noOrders"
+                        visible: list.count === 0
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        color: Theme.muted
+                        text: "سفارشی نیست."
+                    }
+                }
+            }
+        }
+
+        delegate: OrderCard {
+            required property var model
+
+            x: (list.width - width) / 2
+            width: view.columnWidth
+            order: model
+            actions: false
+            tick: view.tick
+        }
+    }
+}

@@ -208,7 +208,14 @@ Item {
             objectName: "tabContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: Store.tab === Store.Tab.orders ? ordersTab : laterTab
+            sourceComponent: {
+                switch (Store.tab) {
+                case Store.Tab.menu: return menuTab
+                case Store.Tab.sales: return salesTab
+                case Store.Tab.settings: return settingsTab
+                }
+                return ordersTab
+            }
         }
     }
 
@@ -218,10 +225,22 @@ Item {
         OrdersView {}
     }
 
-    // The menu, sales and settings screens are built separately.
+    // Each tab's screen scrolls by itself, so that long lists stay virtualised.
     Component {
-        id: laterTab
+        id: menuTab
 
-        Item {}
+        MenuView {}
+    }
+
+    Component {
+        id: salesTab
+
+        SalesView {}
+    }
+
+    Component {
+        id: settingsTab
+
+        SettingsView {}
     }
 }

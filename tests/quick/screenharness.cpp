@@ -1,6 +1,7 @@
 #include "screenharness.h"
 
 #include <QAccessible>
+#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -11,10 +12,15 @@ ScreenHarness::ScreenHarness(QObject *parent)
     : QObject(parent)
 {
     renew();
+    // Links are noted instead of opening a browser.
+    QDesktopServices::setUrlHandler(u"http"_s, this, "openLink");
+    QDesktopServices::setUrlHandler(u"https"_s, this, "openLink");
 }
 
 ScreenHarness::~ScreenHarness()
 {
+    QDesktopServices::unsetUrlHandler(u"http"_s);
+    QDesktopServices::unsetUrlHandler(u"https"_s);
     Store::setInstance(nullptr);
 }
 
@@ -63,6 +69,20 @@ void ScreenHarness::advance(int milliseconds)
     m_fixture->clock.advance(std::chrono::milliseconds(milliseconds));
 }
 
+// Menu and settings screens
+
+void ScreenHarness::allowNotifications(bool allowed)
+{
+    m_fixture->notifier.allowed = allowed;
+    store().refreshNotifications();
+    waitFor([this, allowed] { return store().notificationsAllowed() == allowed; });
+}
+
+void ScreenHarness::openLink(const QUrl &link)
+{
+    m_openedLinks.append(link.toString());
+}
+
 void ScreenHarness::reset()
 {
     Store &store = this->store();
@@ -76,6 +96,7 @@ void ScreenHarness::reset()
     m_fixture->preferences.placeValue.reset();
     m_fixture->routes.clear();
     m_fixture->server.forgetRequests();
+    m_openedLinks.clear();
     // Lets a toast of the previous state expire.
     advance(5000);
 }

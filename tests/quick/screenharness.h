@@ -73,10 +73,21 @@ public:
     Q_INVOKABLE static QString accessibleName(QObject *item);
     Q_INVOKABLE static int accessibleRole(QObject *item);
 
+    // Menu and settings screens
+    // Makes the fake desktop allow system notifications or not, and has the
+    // store read it again.
+    Q_INVOKABLE void allowNotifications(bool allowed);
+    // The web addresses the screens asked the desktop to open, oldest first.
+    Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
+
+private Q_SLOTS:
+    void openLink(const QUrl &link);
+
 private:
     void reset();
     bool connectAndWait(Store::Phase phase);
     static bool waitFor(const std::function<bool()> &done);
 
     std::unique_ptr<StoreFixture> m_fixture;
+    QStringList m_openedLinks;
 };

@@ -76,6 +76,121 @@ bool enterWithOrders(ScreenHarness &h)
     return h.enterWorkspace(sampleOrders(h.fixture().clock.now()));
 }
 
+// Menu and settings screens
+
+// The places with "cafe" as `role` and a menu of several groups: an item
+// without a price, one out of stock, one without a category.
+QString samplePanels(const QString &role)
+{
+    auto item = [](const QString &id, const QString &name, const QString &price,
+                   const QString &category, bool available) {
+        return QJsonObject{{u"id"_s, id},
+                           {u"name"_s, name},
+                           {u"price"_s, price},
+                           {u"category"_s, category},
+                           {u"available"_s, available}};
+    };
+    const QJsonArray menu{
+        item(u"m1"_s, u"چای"_s, u"25000"_s, u"نوشیدنی"_s, true),
+        item(u"m2"_s, u"قهوه"_s, u"60000"_s, u"نوشیدنی"_s, true),
+        item(u"m3"_s, u"کیک شکلاتی"_s, u"95000"_s, u"شیرینی"_s, false),
+        item(u"m4"_s, u"آب"_s, QString(), u"نوشیدنی"_s, true),
+        item(u"m5"_s, u"نان"_s, u"20000"_s, QString(), true),
+    };
+    auto place = [](const QString &id, const QString &title, const QString &role,
+                    const QJsonArray &items) {
+        return QJsonObject{{u"id"_s, id},
+                           {u"role"_s, role},
+                           {u"revision"_s, u"r1"_s},
+                           {u"data"_s, QJsonObject{{u"title"_s, title}, {u"menu_items"_s, items}}}};
+    };
+    const QJsonArray places{place(u"cafe"_s, u"کافه"_s, role, menu),
+                            place(u"diner"_s, u"رستوران"_s, u"staff"_s, {})};
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"items"_s, places}}).toJson(QJsonDocument::Compact));
+}
+
+// The menu tab with the sample menu; the owner's has an unsaved price.
+bool showMenu(ScreenHarness &h, bool staff)
+{
+    if (!h.enterWorkspace(QString(), staff))
+        return false;
+    h.answer(u"business-panels"_s, samplePanels(staff ? u"staff"_s : u"owner"_s));
+    h.store().requestTab(Store::Tab::menu);
+    Store &store = h.store();
+    if (!QTest::qWaitFor([&store] { return store.menu().size() == 5; }, 5000))
+        return false;
+    if (!staff)
+        store.setField(store.menu().at(1).key.toString(), Store::Field::price, u"65000"_s);
+    return true;
+}
+
+// The settings tab with online ordering on and two accounts with access.
+bool showSettings(ScreenHarness &h, bool staff)
+{
+    if (!h.enterWorkspace(QString(), staff))
+        return false;
+    h.answer(u"ordering"_s, u"{\"enabled\":true,\"open\":true,\"replySeconds\":300}"_s);
+    h.answer(u"business-staff"_s, u"{\"staff\":[{\"username\":\"owner\",\"role\":\"owner\"},"
+                                  u"{\"username\":\"sara\",\"role\":\"staff\"}]}"_s);
+    h.store().requestTab(Store::Tab::settings);
+    Store &store = h.store();
+    return QTest::qWaitFor([&store] { return store.ordering().has_value(); }, 5000);
+}
+
+// Sales screen
+
+// A week's report of "cafe" as the server sends it: seven days, two best
+// sellers and the sample orders, delivered or not.
+QString sampleReport(double serverTime)
+{
+    QJsonArray days;
+    const int values[] = {420000, 0, 1185000, 760000, 1530000, 95000, 880000};
+    for (int i = 0; i < 7; ++i) {
+        days.append(QJsonObject{{u"date"_s, u"2024-03-%1"_s.arg(16 + i)},
+                                {u"count"_s, values[i] / 95000},
+                                {u"value"_s, values[i]}});
+    }
+    const QJsonArray topItems{
+        QJsonObject{
+            {u"id"_s, u"m1"_s}, {u"name"_s, u"چای"_s}, {u"qty"_s, 84}, {u"value"_s, 2100000}},
+        QJsonObject{
+            {u"id"_s, u"m3"_s}, {u"name"_s, u"کیک"_s}, {u"qty"_s, 21}, {u"value"_s, 1995000}},
+    };
+    QJsonArray orders =
+        QJsonDocument::fromJson(sampleOrders(serverTime).toUtf8()).object()[u"items"_s].toArray();
+    const QString statuses[] = {u"completed"_s, u"rejected"_s, u"completed"_s, u"cancelled"_s};
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        QJsonObject order = orders[i].toObject();
+        order[u"status"_s] = statuses[i % std::size(statuses)];
+        orders[i] = order;
+    }
+    const QJsonObject report{
+        {u"from"_s, u"2024-03-16"_s},
+        {u"to"_s, u"2024-03-22"_s},
+        {u"completed"_s,
+         QJsonObject{{u"count"_s, 51}, {u"value"_s, 4870000}, {u"average"_s, 95490}}},
+        {u"statusTotals"_s,
+         QJsonObject{{u"completed"_s, 51}, {u"rejected"_s, 3}, {u"expired"_s, 1}}},
+        {u"days"_s, days},
+        {u"topItems"_s, topItems},
+        {u"orders"_s, orders},
+        {u"notRecorded"_s, QJsonArray()},
+    };
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
+}
+
+// The owner on the sales tab with the sample week.
+bool showSales(ScreenHarness &h)
+{
+    if (!h.enterWorkspace())
+        return false;
+    h.answer(u"business-sales"_s, sampleReport(h.fixture().clock.now()));
+    h.store().requestTab(Store::Tab::sales);
+    Store &store = h.store();
+    return QTest::qWaitFor([&store] { return store.sales().has_value(); }, 5000);
+}
+
 const QList<Shot> &shots()
 {
     static const QList<Shot> list{
@@ -147,6 +262,13 @@ const QList<Shot> &shots()
              h.advance(5000);
              return QTest::qWaitFor([&h] { return h.store().offline(); }, 5000);
          }},
+        // Menu and settings screens.
+        {u"menu-owner"_s, [](ScreenHarness &h) { return showMenu(h, false); }},
+        {u"menu-staff"_s, [](ScreenHarness &h) { return showMenu(h, true); }},
+        {u"settings-owner"_s, [](ScreenHarness &h) { return showSettings(h, false); }},
+        {u"settings-staff"_s, [](ScreenHarness &h) { return showSettings(h, true); }},
+        // Sales screen.
+        {u"sales-owner"_s, showSales},
     };
     return list;
 }

@@ -29,6 +29,9 @@
 //   on by 5 s to clear a toast.
 //   Harness.accessibleName(item) and accessibleRole(item) tell what
 //   assistive technology is told.
+//   Harness.allowNotifications(allowed) sets what the fake desktop answers;
+//   Harness.openedLinks() lists the web addresses given to the desktop to
+//   open (no browser is started).
 // - helpers.js (`import "helpers.js" as H`): finding visible items by text,
 //   buttons (Pill) by their text, and popups' contents through the overlay.
 

@@ -1,0 +1,330 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Tavrin
+import Tavrin.Core
+import Tavrin.Test
+import "helpers.js" as H
+
+// The screens are created in this visible area, mirrored as in the window.
+Item {
+    id: area
+
+    width: 980
+    height: 780
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    TestCase {
+        id: testCase
+
+        name: "SalesView"
+        when: windowShown
+
+        readonly property string invalidRange: "بازه معتبر نیست: آغاز باید پیش از پایان باشد و بازه حداکثر ۳۶۶ روز."
+        // فروردین ۱۴۰۳, and the one-letter weekday names from Saturday.
+        readonly property string farvardin1403: "\u0641\u0631\u0648\u0631\u062f\u06cc\u0646 \u06f1\u06f4\u06f0\u06f3"
+        readonly property var initials: ["\u0634", "\u06cc", "\u062f", "\u0633", "\u0686", "\u067e", "\u062c"]
+
+        Component {
+            id: salesView
+            SalesView {
+                width: area.width
+                height: area.height
+            }
+        }
+
+        Component {
+            id: datePicker
+            PersianDatePicker {
+                title: "از تاریخ"
+            }
+        }
+
+        SignalSpy {
+            id: picks
+            signalName: "picked"
+        }
+
+        function persian(text) {
+            return String(text).replace(/[0-9]/g, d => String.fromCharCode(0x06F0 + Number(d)));
+        }
+
+        // A report as the server sends it; `days` are [date, count, value].
+        function report(options) {
+            const o = Object.assign({from: "2024-03-16", to: "2024-03-22", days: [], orders: [],
+                                     topItems: [], statusTotals: {}}, options);
+            return JSON.stringify({
+                from: o.from,
+                to: o.to,
+                completed: {count: 12, value: 1234500, average: 102875},
+                statusTotals: o.statusTotals,
+                days: o.days.map(d => ({date: d[0], count: d[1], value: d[2]})),
+                topItems: o.topItems,
+                orders: o.orders.map(order => JSON.parse(order)),
+                notRecorded: [],
+            });
+        }
+
+        // The owner on the sales tab, with `body` as every report.
+        function showReport(body) {
+            verify(Harness.enterWorkspace());
+            Harness.answer("business-sales", body);
+            Store.requestTab(Store.Tab.sales);
+            const view = createTemporaryObject(salesView, area);
+            verify(view);
+            tryVerify(() => view.reported);
+            return view;
+        }
+
+        function picker(value) {
+            const item = createTemporaryObject(datePicker, area, {value: value});
+            verify(item);
+            picks.clear();
+            picks.target = item;
+            return item;
+        }
+
+        function openCalendar(item) {
+            mouseClick(H.named(item, "dateButton"));
+            tryVerify(() => item.opened);
+            return H.top(item);
+        }
+
+        function day(item, number) {
+            return H.named(H.top(item), "day" + number);
+        }
+
+        function pickedISO() {
+            compare(picks.count, 1);
+            return picks.signalArguments[0][0].toISOString();
+        }
+
+        function test_onlyTheOwnerHasTheTab_data() {
+            return [
+                {tag: "owner", staff: false, hasTab: true},
+                {tag: "staff", staff: true, hasTab: false},
+            ];
+        }
+
+        function test_onlyTheOwnerHasTheTab(data) {
+            verify(Harness.enterWorkspace("", data.staff));
+            Harness.answer("business-sales", report({}));
+            compare(Store.tabs.some(t => t.tab === Store.Tab.sales), data.hasTab);
+
+            Store.requestTab(Store.Tab.sales);
+            Store.showSalesThisWeek();
+            const view = createTemporaryObject(salesView, area);
+            if (data.hasTab) {
+                tryVerify(() => view.reported);
+                tryVerify(() => Harness.requestCount("business-sales") === 2);
+            } else {
+                wait(100);
+                compare(Harness.requestCount("business-sales"), 0);
+                verify(!view.reported);
+            }
+            compare(!!H.named(view, "salesProgress"), !data.hasTab);
+        }
+
+        function test_spinnerUntilTheReportArrives() {
+            verify(Harness.enterWorkspace());
+            Harness.hold("business-sales");
+            Store.requestTab(Store.Tab.sales);
+            const view = createTemporaryObject(salesView, area);
+            tryVerify(() => Harness.requestCount("business-sales") === 1);
+            verify(H.named(view, "salesProgress").running);
+            verify(!H.named(view, "rangeLine"));
+            verify(H.pill(view, "نمایش بازه"));
+        }
+
+        function test_report() {
+            const view = showReport(report({
+                statusTotals: {rejected: 2, expired: 1, completed: 12},
+                days: [["2024-03-16", 3, 450000], ["2024-03-17", 9, 784500]],
+                topItems: [{id: "m1", name: "Tea", qty: 1200, value: 30000000}],
+            }));
+            compare(H.named(view, "rangeLine").text,
+                    "بازه: " + Fa.day("2024-03-16") + " تا " + Fa.day("2024-03-22"));
+
+            const stats = H.findAll(H.named(view, "stats"), i => i.value !== undefined
+                                    && i.label !== undefined).map(s => [s.value, s.label]);
+            compare(stats, [
+                [Fa.money(1234500), "ارزش سفارشهای تحویلشده"],
+                [persian("12"), "سفارش تحویلشده"],
+                [Fa.money(102875), "میانگین هر سفارش"],
+                [persian("2") + " · " + persian("0") + " · " + persian("1"), "رد شده · لغو شده · بیپاسخ"],
+            ]);
+
+            const days = H.named(view, "days");
+            verify(H.withText(days, Fa.day("2024-03-17")).length === 1);
+            verify(H.withText(days, persian("9") + " سفارش").length === 1);
+            verify(H.withText(days, Fa.money(784500)).length === 1);
+
+            const top = H.named(view, "topItems");
+            verify(H.withText(top, persian("1") + "\u066C" + persian("200") + " عدد").length === 1);
+            verify(H.withText(top, Fa.money(30000000)).length === 1);
+            compare(H.withText(top, "در این بازه سفارشی تحویل نشده است.").length, 0);
+            compare(H.named(view, "noOrders").text, "سفارشی نیست.");
+        }
+
+        function test_emptyReport() {
+            const view = showReport(report({from: "2024-03-20", to: "2024-03-20"}));
+            compare(H.named(view, "rangeLine").text, "بازه: " + Fa.day("2024-03-20"));
+            compare(H.findAll(H.named(view, "days"), i => i.objectName === "dayBar").length, 0);
+            compare(H.withText(H.named(view, "topItems"), "در این بازه سفارشی تحویل نشده است.").length, 1);
+            verify(H.named(view, "noOrders"));
+        }
+
+        function test_dayBars_data() {
+            return [
+                {tag: "0, 50 and 100", values: [0, 50, 100], widths: [2, 110, 220]},
+                {tag: "all of 1", values: [1, 1], widths: [220, 220]},
+                {tag: "all of 0", values: [0, 0], widths: [2, 2]},
+            ];
+        }
+
+        function test_dayBars(data) {
+            const days = data.values.map((v, i) => ["2024-03-1" + (6 + i), 1, v]);
+            const view = showReport(report({days: days}));
+            const bars = H.findAll(H.named(view, "days"), i => i.objectName === "dayBar");
+            compare(bars.map(b => b.width), data.widths);
+        }
+
+        function test_ordersWithoutAnswerButtons() {
+            const view = showReport(report({orders: [Harness.order("o1", "submitted", "41"),
+                                                     Harness.order("o2", "completed", "40")]}));
+            const list = H.named(view, "salesList");
+            tryCompare(list, "count", 2);
+            verify(!H.named(view, "noOrders"));
+            const cards = H.findAll(list.contentItem, i => i.order !== undefined);
+            compare(cards.map(c => c.order.number), ["41", "40"]);
+            verify(cards.every(c => !c.actions));
+            compare(H.pills(cards[0]).length, 0);
+        }
+
+        // Only the cards in sight exist, however long the range.
+        function test_ordersAreVirtualised() {
+            const orders = [];
+            for (let i = 0; i < 3000; ++i)
+                orders.push(Harness.order("o" + i, "completed", String(i)));
+            const view = showReport(report({orders: orders}));
+            const list = H.named(view, "salesList");
+            tryCompare(list, "count", 3000);
+            const cards = H.findAll(list.contentItem, i => i.order !== undefined);
+            verify(cards.length > 0 && cards.length < 30, cards.length + " cards");
+
+            list.positionViewAtEnd();
+            tryVerify(() => H.findAll(list.contentItem, i => i.order !== undefined)
+                                .some(c => c.order.number === "2999"));
+        }
+
+        function test_invalidRangeAsksNothing() {
+            const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
+            const requests = Harness.requestCount("business-sales");
+            const from = H.named(view, "fromPicker");
+            openCalendar(from);
+            keyClick(Qt.Key_PageDown);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => !from.opened);
+            compare(Store.salesFrom.toISOString(), "2024-04-14T08:30:00.000Z");
+
+            mouseClick(H.pill(view, "نمایش بازه"));
+            compare(Store.toast, invalidRange);
+            wait(100);
+            compare(Harness.requestCount("business-sales"), requests);
+        }
+
+        function test_pickersFollowTheReport() {
+            const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
+            compare(H.named(H.named(view, "fromPicker"), "dateButton").text, Fa.day("2024-03-16"));
+            compare(H.named(H.named(view, "toPicker"), "dateButton").text, Fa.day("2024-03-22"));
+            compare(Store.salesTo.toISOString(), "2024-03-22T08:30:00.000Z");
+        }
+
+        function test_monthInPersian() {
+            const item = picker(new Date(Date.UTC(2024, 3, 5, 8, 30))); // 17 Farvardin 1403
+            compare(H.named(item, "dateButton").text, Fa.day("2024-04-05"));
+            compare(Harness.accessibleName(H.named(item, "dateButton")),
+                    "از تاریخ " + Fa.day("2024-04-05"));
+            const top = openCalendar(item);
+            compare(H.named(top, "monthTitle").text, farvardin1403);
+            compare(H.withText(top, initials[0]).length, 1);
+
+            const headers = initials.map(letter => H.withText(top, letter)[0]);
+            verify(headers[0].x > headers[6].x, "Saturday is on the right");
+            const days = [];
+            for (let n = 1; n <= 32; ++n)
+                days.push(day(item, n));
+            compare(days[30].text, persian("31"));
+            compare(days[31], null);
+            compare(days.slice(0, 31).map(d => d.text), days.slice(0, 31).map((d, i) => persian(i + 1)));
+            // 1 Farvardin 1403 is a Wednesday, the fifth day from Saturday.
+            compare(days[0].x, headers[4].x);
+            compare(Harness.accessibleName(days[0]), Fa.day("2024-03-20") + " " + persian("1403"));
+            verify(days[16].isChosen);
+            compare(days.filter(d => d && d.isChosen).length, 1);
+
+            mouseClick(days[0]);
+            compare(pickedISO(), "2024-03-20T08:30:00.000Z");
+            verify(!item.opened);
+        }
+
+        function test_todayIsMarked() {
+            const item = picker(new Date(Date.UTC(2024, 3, 5, 8, 30)));
+            item.month.today = new Date(Date.UTC(2024, 2, 24, 21, 0)); // 6 Farvardin, 00:30
+            const top = openCalendar(item);
+            const marked = H.findAll(top, i => i.isToday === true);
+            compare(marked.length, 1);
+            compare(marked[0], day(item, 6));
+        }
+
+        function test_keyboard_data() {
+            return [
+                {tag: "Return", keys: [Qt.Key_Return], picked: "2024-03-20T08:30:00.000Z"},
+                {tag: "Space", keys: [Qt.Key_Space], picked: "2024-03-20T08:30:00.000Z"},
+                {tag: "right goes back a day", keys: [Qt.Key_Right, Qt.Key_Return],
+                 picked: "2024-03-19T08:30:00.000Z"},
+                {tag: "left goes on a day", keys: [Qt.Key_Left, Qt.Key_Return],
+                 picked: "2024-03-21T08:30:00.000Z"},
+                {tag: "down a week", keys: [Qt.Key_Down, Qt.Key_Return],
+                 picked: "2024-03-27T08:30:00.000Z"},
+                {tag: "up a week", keys: [Qt.Key_Up, Qt.Key_Return],
+                 picked: "2024-03-13T08:30:00.000Z"},
+                {tag: "page down a month", keys: [Qt.Key_PageDown, Qt.Key_Return],
+                 picked: "2024-04-20T08:30:00.000Z"},
+                {tag: "page up a month", keys: [Qt.Key_PageUp, Qt.Key_Return],
+                 picked: "2024-02-20T08:30:00.000Z"},
+                {tag: "Escape", keys: [Qt.Key_Escape], picked: ""},
+            ];
+        }
+
+        function test_keyboard(data) {
+            const item = picker(new Date(Date.UTC(2024, 2, 20, 8, 30)));
+            openCalendar(item);
+            for (const key of data.keys)
+                keyClick(key);
+            tryVerify(() => !item.opened);
+            verify(H.named(item, "dateButton").activeFocus, "the keyboard is back on the button");
+            if (data.picked === "")
+                compare(picks.count, 0);
+            else
+                compare(pickedISO(), data.picked);
+        }
+
+        function test_monthButtons() {
+            const item = picker(new Date(Date.UTC(2024, 2, 20, 8, 30)));
+            const top = openCalendar(item);
+            const previous = H.named(top, "previousMonth");
+            const next = H.named(top, "nextMonth");
+            compare(Harness.accessibleName(next), Fa.day("2024-04-20").split(" ")[2] + " " + persian("1403"));
+            mouseClick(previous);
+            compare(item.month.month, 12);
+            compare(item.month.year, 1402);
+            verify(day(item, 29) && !day(item, 30));
+            compare(Harness.accessibleName(next), farvardin1403);
+            mouseClick(next);
+            mouseClick(next);
+            compare(H.named(top, "monthTitle").text, Fa.day("2024-04-20").split(" ")[2] + " " + persian("1403"));
+        }
+    }
+}
