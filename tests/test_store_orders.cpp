@@ -150,12 +150,13 @@ void StoreOrdersTest::pollingSurvivesLeavingTheServer()
     f->store->changeServer(); // ... when the user goes back to the address screen
     QTest::qWait(300);
 
+    f->answer("business-orders", ordersJson({orderJson("y", "submitted")}));
     f->store->connect();
     QTRY_COMPARE(f->store->phase(), Store::Phase::workspace);
-    f->answer("business-orders", ordersJson({orderJson("y", "submitted")}));
-    f->clock.advance(5s);
     QTRY_COMPARE(f->store->active().size(), 1);
-    QCOMPARE(f->store->active().first().id, u"y"_s);
+    f->answer("business-orders", ordersJson({orderJson("z", "submitted")}));
+    f->clock.advance(5s); // the tick polls again: polling did not stop
+    QTRY_COMPARE(f->store->active().first().id, u"z"_s);
 }
 
 void StoreOrdersTest::staleRepliesAreDropped()
