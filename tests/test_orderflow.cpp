@@ -12,13 +12,13 @@ using Kind = OrderFlow::Action::Kind;
 namespace {
 
 // Orders written as "id:status".
-QList<Order> orders(const QStringList &specs)
+QList<Order> orders(const QStringList &entries)
 {
     QList<Order> list;
-    for (const QString &spec : specs) {
+    for (const QString &entry : entries) {
         Order order;
-        order.id = spec.section(u':', 0, 0);
-        order.status = spec.section(u':', 1);
+        order.id = entry.section(u':', 0, 0);
+        order.status = entry.section(u':', 1);
         list.append(order);
     }
     return list;
