@@ -1,6 +1,6 @@
 // Turning the server address a user typed into the base of the interface.
 
-#include "apiclient.h"
+#include "apiaddress.h"
 
 #include <QRegularExpression>
 
@@ -63,7 +63,7 @@ QString basePath(const QString &path)
 
 } // namespace
 
-std::optional<QUrl> APIClient::apiBaseFrom(const QString &typed)
+std::optional<QUrl> ApiAddress::baseFrom(const QString &typed)
 {
     const QString text = trimmed(typed);
     QUrl url(text, QUrl::StrictMode);

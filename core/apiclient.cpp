@@ -2,7 +2,6 @@
 
 #include "cookiestore.h"
 
-#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -11,49 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString APIError::noConnectionMessage()
-{
-    return u"ارتباط با سرور برقرار نشد."_s;
-}
-QString APIError::unreadableMessage()
-{
-    return u"پاسخ سرور خوانده نشد."_s;
-}
-QString APIError::genericErrorMessage()
-{
-    return u"خطا در ارتباط با سرور"_s;
-}
-
 namespace {
-
-// The body of an error reply. Only a JSON object with a text (or no) "error"
-// and a valid (or no) "order" counts as readable.
-struct Failure {
-    std::optional<QString> error;
-    std::optional<Order> order;
-
-    static std::optional<Failure> fromBody(const QByteArray &body)
-    {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject())
-            return std::nullopt;
-        const QJsonObject object = document.object();
-        Failure failure;
-        const QJsonValue error = object.value("error"_L1);
-        if (error.isString())
-            failure.error = error.toString();
-        else if (!error.isUndefined() && !error.isNull())
-            return std::nullopt;
-        const QJsonValue order = object.value("order"_L1);
-        if (!order.isUndefined() && !order.isNull()) {
-            failure.order = Order::fromJson(order);
-            if (!failure.order)
-                return std::nullopt;
-        }
-        return failure;
-    }
-};
 
 // Network-level failures (no connection, time-out, cancellation, a refused
 // redirect, a connection closed mid-reply) mean no usable HTTP reply arrived,
@@ -65,25 +22,11 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
-template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body)
-{
-    // Any JSON text will do, scalars included: wrap it so the document
-    // parser, which wants an array or object at the top, can judge it.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        return std::nullopt;
-    return Ok{};
-}
-
 APIError APIClient::Exchange::failure() const
 {
     if (!status)
         return {0, APIError::noConnectionMessage(), std::nullopt};
-    const std::optional<Failure> body = Failure::fromBody(this->body);
-    if (!body)
-        return {*status, APIError::genericErrorMessage(), std::nullopt};
-    return {*status, body->error.value_or(APIError::genericErrorMessage()), body->order};
+    return APIError::fromReply(*status, body);
 }
 
 APIClient::APIClient(const QUrl &apiBase, bool persistentCookies)

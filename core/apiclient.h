@@ -1,7 +1,9 @@
 #pragma once
 
+#include "apiaddress.h"
 #include "apierror.h"
 #include "records.h"
+#include "replybody.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -11,7 +13,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <expected>
@@ -20,11 +24,6 @@
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
-
-// The reply of operations that return nothing: any well-formed JSON text.
-struct Ok {
-    bool operator==(const Ok &) const = default;
-};
 
 template <typename T> using APIResult = std::expected<T, APIError>;
 template <typename T> using APITask = QCoro::Task<APIResult<T>>;
@@ -47,7 +46,10 @@ public:
 
     // The base of the server interface for an address as the user typed it,
     // or nothing when the address is not acceptable.
-    static std::optional<QUrl> apiBaseFrom(const QString &typed);
+    static std::optional<QUrl> apiBaseFrom(const QString &typed)
+    {
+        return ApiAddress::baseFrom(typed);
+    }
 
     const QUrl &apiBase() const { return m_apiBase; }
     const QString &origin() const { return m_origin; }
@@ -77,13 +79,13 @@ public:
     template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const
     {
         const Exchange exchange = co_await send(Method::get, getRequest(path, query));
-        co_return exchange.template read<R>();
+        co_return co_await readAside<R>(exchange);
     }
 
     template <typename R> APITask<R> post(QString path, QJsonObject body) const
     {
         const Exchange exchange = co_await send(Method::post, postRequest(path), compact(body));
-        co_return exchange.template read<R>();
+        co_return co_await readAside<R>(exchange);
     }
 
     // What came back from one exchange, before it is read as a record.
@@ -94,6 +96,18 @@ public:
         template <typename R> APIResult<R> read() const;
         APIError failure() const;
     };
+
+    // Bodies from this size on are read on a worker thread, so that a large
+    // report (thousands of orders) never holds up the window.
+    static constexpr qsizetype largeBody = 256 * 1024;
+
+    template <typename R> static APITask<R> readAside(Exchange exchange)
+    {
+        if (exchange.body.size() < largeBody)
+            co_return exchange.template read<R>();
+        co_return co_await QtConcurrent::run(
+            [exchange = std::move(exchange)] { return exchange.template read<R>(); });
+    }
 
 private:
     enum class Method { get, post };
@@ -109,18 +123,6 @@ private:
     Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
-
-// Reading a success body into the reply record R.
-template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return R::fromJson(document.object());
-}
-
-template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body);
 
 template <typename R> APIResult<R> APIClient::Exchange::read() const
 {

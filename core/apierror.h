@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,10 @@ struct APIError {
     bool isOffline() const { return status == 0; }
     QString errorDescription() const { return message; }
     bool operator==(const APIError &) const = default;
+
+    // The error an HTTP error reply stands for: the server's own text when
+    // its body is readable, a generic one otherwise.
+    static APIError fromReply(int status, const QByteArray &body);
 
     static QString noConnectionMessage(); // no HTTP reply
     static QString unreadableMessage();   // a success reply that cannot be read

@@ -1,0 +1,14 @@
+#include "replybody.h"
+
+#include <QJsonArray>
+
+template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body)
+{
+    // Any JSON text will do, scalars included: wrap it so the document
+    // parser, which wants an array or object at the top, can judge it.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return Ok{};
+}
