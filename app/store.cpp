@@ -252,6 +252,7 @@ void Store::saveServer()
     setServerText(m_serverText.trimmed());
     m_services.preferences.setServerURL(m_serverText);
     connect();
+    reportUnsavedPreferences();
 }
 
 void Store::signIn(const QString &username, const QString &password)
@@ -355,6 +356,7 @@ void Store::select(const QString &id)
     leave();
     m_placeID = id;
     m_services.preferences.setPlace(id);
+    reportUnsavedPreferences();
     Q_EMIT placeChanged();
     if (!isOwner() && m_tab == Tab::sales)
         setTab(Tab::orders);

@@ -170,6 +170,8 @@ public:
 
     // Tasks, messages and confirmations.
     void show(const QString &text);
+    // Tells the user when the last change of a setting could not be saved.
+    void reportUnsavedPreferences();
     void guardDirty(std::function<void()> action);
     // The answer to the pending question: true runs its action.
     Q_INVOKABLE void answerConfirm(bool proceed);

@@ -50,6 +50,7 @@ void Store::setSound(bool on)
     if (changed)
         Q_EMIT soundChanged();
     m_services.preferences.setSound(on);
+    reportUnsavedPreferences();
 }
 
 void Store::toggleSound()

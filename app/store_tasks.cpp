@@ -4,6 +4,7 @@
 #include "store.h"
 
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "storetexts.h"
 
 using namespace std::chrono_literals;
@@ -41,6 +42,12 @@ void Store::report(const APIError &error, qint64 generation)
         return;
     }
     show(error.message);
+}
+
+void Store::reportUnsavedPreferences()
+{
+    if (!m_services.preferences.writable())
+        show(StoreTexts::settingsNotSaved());
 }
 
 void Store::show(const QString &text)

@@ -18,6 +18,11 @@ inline QString invalidRange()
 {
     return QStringLiteral("بازه معتبر نیست: آغاز باید پیش از پایان باشد و بازه حداکثر ۳۶۶ روز.");
 }
+inline QString settingsNotSaved()
+{
+    return QStringLiteral("تنظیمات روی این رایانه ذخیره نشد؛ پوشهٔ تنظیمات نوشتنی نیست یا جا ندارد. "
+                          "تا بستن برنامه همین تنظیمات به کار میرود.");
+}
 inline QString panelTitle()
 {
     return QStringLiteral("پنل کسبوکار");

@@ -9,6 +9,7 @@
 #include <QNetworkCookieJar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -36,6 +37,29 @@ template <typename T> APIResult<T> wait(APITask<T> task)
 
 const QByteArray orderJson = R"({"id":"o1","number":17,"status":"accepted","total":120000})";
 
+// A reply record that notes the thread it was read on.
+struct ThreadProbe {
+    QThread *readOn = nullptr;
+
+    static std::optional<ThreadProbe> fromJson(const QJsonValue &)
+    {
+        return ThreadProbe{QThread::currentThread()};
+    }
+};
+
+// An open-orders body of at least `size` bytes.
+QByteArray ordersBodyOfSize(qsizetype size, int *count)
+{
+    QByteArray body = R"({"items":[)";
+    *count = 0;
+    while (body.size() < size) {
+        body +=
+            (*count ? "," : "") + QByteArray(orderJson).replace("o1", QByteArray::number(*count));
+        ++*count;
+    }
+    return body + "]}";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -54,6 +78,8 @@ private Q_SLOTS:
     void classifiesReplies();
 
     void readsOperationResults();
+    void readsLargeAndBrokenBodies();
+    void readsLargeBodiesOffTheMainThread();
     void givesUpOnSilentAndBrokenServers();
 
     void keepsCookiesAcrossClientsAndRestarts();
@@ -271,6 +297,43 @@ void ApiClientTest::classifiesReplies()
     const APIResult<Order> result = wait(client.setStatus(u"o1"_s, u"accepted"_s, u"submitted"_s));
     QVERIFY(!result);
     QCOMPARE(result.error(), (APIError{status, message, order}));
+}
+
+void ApiClientTest::readsLargeAndBrokenBodies()
+{
+    HttpTestServer server;
+    const APIClient client(server.apiBase(), false);
+    const APIError unreadable{200, APIError::unreadableMessage(), {}};
+
+    int count = 0;
+    const QByteArray large = ordersBodyOfSize(10 << 20, &count);
+    server.enqueue(Reply::json(200, large));
+    const APIResult<OrdersReply> all = wait(client.orders(u"p1"_s, false));
+    QVERIFY(all);
+    QCOMPARE(all->items.size(), count);
+    QCOMPARE(all->items.last().id, QString::number(count - 1));
+
+    server.enqueue(Reply::json(200, large.left(large.size() / 2)));
+    QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
+    server.enqueue(Reply::json(200, QByteArray(10 << 20, '{')));
+    QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
+    server.enqueue(Reply::json(200, R"({"items":[)" + orderJson));
+    QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
+}
+
+void ApiClientTest::readsLargeBodiesOffTheMainThread()
+{
+    const auto readOn = [](const QByteArray &body) {
+        const APIResult<ThreadProbe> probe =
+            QCoro::waitFor(APIClient::readAside<ThreadProbe>({200, body}));
+        return probe ? probe->readOn : nullptr;
+    };
+    const QByteArray small = "{}";
+    const QByteArray large = "{\"pad\":\"" + QByteArray(APIClient::largeBody, ' ') + "\"}";
+    QCOMPARE(readOn(small), QThread::currentThread());
+    QThread *worker = readOn(large);
+    QVERIFY(worker);
+    QVERIFY(worker != QThread::currentThread());
 }
 
 void ApiClientTest::readsOperationResults()

@@ -4,6 +4,9 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Reply = HttpTestServer::Reply;
+using Request = HttpTestServer::Request;
+
+Q_DECLARE_METATYPE(HttpTestServer::Reply)
 using Post = FakeNotifier::Post;
 
 class StoreOrdersTest : public QObject {
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void pollingSurvivesLeavingTheServer();
     void staleRepliesAreDropped();
     void announcesEachNewOrderOnce();
+    void summarisesAfterTheServerWasAway_data();
     void summarisesAfterTheServerWasAway();
     void clickingANotificationShowsTheOrders();
     void theSoundButtonPlaysWhenTurnedOn();
@@ -215,15 +219,34 @@ void StoreOrdersTest::announcesEachNewOrderOnce()
     QCOMPARE(f->notifier.posts.size(), 1); // nothing new, nothing announced
 }
 
+void StoreOrdersTest::summarisesAfterTheServerWasAway_data()
+{
+    QTest::addColumn<Reply>("away");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("server error, two polls") << Reply::json(503, R"({"error":"x"})") << 2;
+    QTest::newRow("connection lost for a minute") << Reply::closeMidway() << 12;
+}
+
 void StoreOrdersTest::summarisesAfterTheServerWasAway()
 {
+    QFETCH(Reply, away);
+    QFETCH(int, ticks);
     f->enterWorkspace(ordersJson({orderJson("a", "submitted")}));
     QTRY_COMPARE(f->notifier.posts.size(), 1);
+    f->store->requestTab(Store::Tab::menu);
+    QTRY_COMPARE(f->store->menu().size(), 2);
+    const QString edited = f->store->menu().first().key.toString();
+    f->store->setField(edited, Store::Field::name, u"چای دارچین"_s);
 
-    f->answer("business-orders", R"({"error":"x"})", 503);
+    f->answer("business-orders", [away](const Request &) { return away; });
     f->clock.advance(5s);
     QTRY_VERIFY(f->store->offline());
-    f->clock.advance(5s);
+    for (int tick = 1; tick < ticks; ++tick) {
+        f->clock.advance(5s);
+        StoreFixture::settle();
+    }
+    QVERIFY(f->store->offline());
+    QCOMPARE(f->notifier.posts.size(), 1);
 
     // Back with the order that was already waiting and two new ones.
     f->answer("business-orders",
@@ -231,12 +254,16 @@ void StoreOrdersTest::summarisesAfterTheServerWasAway()
                           orderJson("c", "submitted")}));
     f->clock.advance(5s);
     QTRY_COMPARE(f->notifier.posts.size(), 2);
+    QVERIFY(!f->store->offline());
     QCOMPARE(f->notifier.posts.last().id, u"waiting"_s);
     QCOMPARE(f->notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
+    QCOMPARE(f->store->active().size(), 3);
 
     f->clock.advance(5s);
     StoreFixture::settle();
     QCOMPARE(f->notifier.posts.size(), 2);
+    QCOMPARE(f->store->field(edited, Store::Field::name), u"چای دارچین"_s);
+    QVERIFY(f->store->menuDirty());
 }
 
 void StoreOrdersTest::clickingANotificationShowsTheOrders()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void workForAFormerPlaceChangesNothing();
     void toastsReplaceEachOtherAndExpire();
     void leavingClearsTheBadge();
+    void unsavableSettingsAreReportedAndKept_data();
+    void unsavableSettingsAreReportedAndKept();
 
 private:
     std::unique_ptr<StoreFixture> f;
@@ -319,6 +321,39 @@ void StoreSessionTest::leavingClearsTheBadge()
     QCOMPARE(f->store->phase(), Phase::server);
     QVERIFY(!f->badge.label);
     QVERIFY(!f->store->client());
+}
+
+void StoreSessionTest::unsavableSettingsAreReportedAndKept_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("writable folder") << true;
+    QTest::newRow("read-only or full folder") << false;
+}
+
+void StoreSessionTest::unsavableSettingsAreReportedAndKept()
+{
+    QFETCH(bool, writable);
+    const std::optional<QString> report =
+        writable ? std::nullopt : std::optional(StoreTexts::settingsNotSaved());
+    f->preferences.writableValue = writable;
+
+    f->enterWorkspace(); // the place chosen at sign-in is saved too
+    QCOMPARE(f->store->toast(), report);
+
+    f->clock.advance(5s);
+    f->store->requestPlace(u"diner"_s);
+    QCOMPARE(f->store->placeID(), u"diner"_s);
+    QCOMPARE(f->store->toast(), report);
+
+    f->clock.advance(5s);
+    f->store->toggleSound();
+    QVERIFY(f->store->sound());
+    QCOMPARE(f->store->toast(), report);
+
+    f->clock.advance(5s);
+    f->store->setServerText(f->server.apiBase().toString());
+    f->store->saveServer();
+    QCOMPARE(f->store->toast(), report);
 }
 
 QTEST_GUILESS_MAIN(StoreSessionTest)

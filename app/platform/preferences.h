@@ -17,4 +17,8 @@ public:
 
     virtual std::optional<bool> sound() const = 0;
     virtual void setSound(bool on) = 0;
+
+    // False once a change could not be kept on the device (a read-only or
+    // full folder); every value still holds for this run.
+    virtual bool writable() const { return true; }
 };

@@ -27,7 +27,7 @@ public:
 
     // False when the file cannot be written (its folder is created for the
     // check) or once a change could not be saved to it.
-    bool writable() const;
+    bool writable() const override;
     QString filePath() const { return m_settings.fileName(); }
 
 private:

@@ -1,5 +1,7 @@
 // tavrin-panel: the business panel. `--self-test` loads the whole window
 // offscreen, checks that the first screen shows, and exits.
+// `--report-first-frame` prints "first frame: SCREEN" once the window's first
+// frame is on screen, for the start-up benchmark.
 
 #include "platform/allocatortuning.h"
 #include "shell.h"
@@ -40,6 +42,19 @@ int selfTest(Shell &shell)
     return screen == u"server"_s ? 0 : 1;
 }
 
+void reportFirstFrame(QQuickWindow *window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            const QObject *root = window->findChild<QObject *>(u"root"_s);
+            const QString screen = root ? root->property("screen").toString() : QString();
+            std::printf("first frame: %s\n", qPrintable(screen));
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,7 +69,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const QCommandLineOption selfTestOption(u"self-test"_s);
-    parser.addOption(selfTestOption);
+    const QCommandLineOption firstFrameOption(u"report-first-frame"_s);
+    parser.addOptions({selfTestOption, firstFrameOption});
     parser.process(app);
     const bool selfTesting = parser.isSet(selfTestOption);
 
@@ -67,6 +83,8 @@ int main(int argc, char *argv[])
     Shell shell(instance);
     if (!shell.launch())
         return 1;
+    if (parser.isSet(firstFrameOption))
+        reportFirstFrame(shell.window());
     if (selfTesting)
         return selfTest(shell);
     return app.exec();

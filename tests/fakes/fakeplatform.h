@@ -68,6 +68,7 @@ public:
     std::optional<QString> serverURLValue;
     std::optional<QString> placeValue;
     std::optional<bool> soundValue;
+    bool writableValue = true;
 
     std::optional<QString> serverURL() const override { return serverURLValue; }
     void setServerURL(const QString &address) override { serverURLValue = address; }
@@ -75,6 +76,7 @@ public:
     void setPlace(const QString &placeID) override { placeValue = placeID; }
     std::optional<bool> sound() const override { return soundValue; }
     void setSound(bool on) override { soundValue = on; }
+    bool writable() const override { return writableValue; }
 };
 
 // A clock that moves only when told to. Waits and ticks fall due as
