@@ -108,6 +108,23 @@ std::optional<Panel> Store::findPlace(const QList<Panel> &places, const QString 
     return found == places.cend() ? std::nullopt : std::optional(*found);
 }
 
+QCoro::Task<APIResult<std::optional<Store::ListedPlace>>>
+Store::listChosenPlace(std::shared_ptr<APIClient> client, QString placeID,
+                       std::function<bool()> isCurrent)
+{
+    APIResult<QList<Panel>> panels = co_await client->panels();
+    if (!isCurrent())
+        co_return std::nullopt;
+    if (!panels)
+        co_return std::unexpected(panels.error());
+    std::optional<Panel> chosen = findPlace(*panels, placeID);
+    if (!chosen) {
+        boot();
+        co_return std::nullopt;
+    }
+    co_return ListedPlace{std::move(*panels), std::move(*chosen)};
+}
+
 std::optional<Panel> Store::place() const
 {
     return m_placeID ? findPlace(places(), *m_placeID) : std::nullopt;

@@ -326,6 +326,16 @@ private:
 
     // Phases and places.
     static std::optional<Panel> findPlace(const QList<Panel> &places, const QString &id);
+    struct ListedPlace {
+        QList<Panel> places;
+        Panel chosen;
+    };
+    // The account's places as the server lists them now, with the chosen one.
+    // Nothing when the answer is no longer wanted, or when the chosen place
+    // is not listed any more: then the sign-in check runs instead.
+    QCoro::Task<APIResult<std::optional<ListedPlace>>>
+    listChosenPlace(std::shared_ptr<APIClient> client, QString placeID,
+                    std::function<bool()> isCurrent);
     void setPhase(Phase phase, const QString &message = {});
     void setMe(const std::optional<Me> &me);
     void setPlaces(const QList<Panel> &places);

@@ -65,20 +65,15 @@ void Store::loadMenu()
 {
     run([this](std::shared_ptr<APIClient> client, QString placeID,
                std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
-        const APIResult<QList<Panel>> panels = co_await client->panels();
-        if (!isCurrent())
+        const auto listed = co_await listChosenPlace(client, placeID, isCurrent);
+        if (!listed)
+            co_return listed.error();
+        if (!*listed)
             co_return std::nullopt;
-        if (!panels)
-            co_return panels.error();
-        const std::optional<Panel> chosen = findPlace(*panels, placeID);
-        if (!chosen) {
-            boot();
-            co_return std::nullopt;
-        }
-        QList<MenuItem> loaded = chosen->menu;
+        QList<MenuItem> loaded = (*listed)->chosen.menu;
         keepKeys(loaded, menu());
-        setPlaces(*panels);
-        setSavedMenu(loaded, chosen->revision);
+        setPlaces((*listed)->places);
+        setSavedMenu(loaded, (*listed)->chosen.revision);
         setMenu(loaded);
         co_return std::nullopt;
     });

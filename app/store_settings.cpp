@@ -80,18 +80,13 @@ void Store::setOpen(const QString &value)
     // confirming a change that never happened.
     run([this, value](std::shared_ptr<APIClient> client, QString placeID,
                       std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
-        const APIResult<QList<Panel>> panels = co_await client->panels();
-        if (!isCurrent())
+        const auto listed = co_await listChosenPlace(client, placeID, isCurrent);
+        if (!listed)
+            co_return listed.error();
+        if (!*listed)
             co_return std::nullopt;
-        if (!panels)
-            co_return panels.error();
-        const std::optional<Panel> chosen = findPlace(*panels, placeID);
-        if (!chosen) {
-            boot();
-            co_return std::nullopt;
-        }
-        const APIResult<void> done =
-            co_await client->setOpenState(placeID, chosen->revision, value, forcedStateMinutes);
+        const APIResult<void> done = co_await client->setOpenState(
+            placeID, (*listed)->chosen.revision, value, forcedStateMinutes);
         if (!isCurrent())
             co_return std::nullopt;
         if (!done)
