@@ -60,6 +60,18 @@ std::optional<Sales::TopItem> readTopItem(const QJsonValue &value)
     return Sales::TopItem{std::move(*id), std::move(*name), *qty, *total};
 }
 
+// A reply that is an object holding one required field.
+template <typename Reply, typename Read>
+std::optional<Reply> oneFieldReply(const QJsonValue &value, QLatin1StringView key, Read read)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    auto field = required(value.toObject(), key, read);
+    if (!field)
+        return std::nullopt;
+    return Reply{std::move(*field)};
+}
+
 } // namespace
 
 std::optional<Me> Me::fromJson(const QJsonValue &value)
@@ -255,22 +267,12 @@ std::optional<MeReply> MeReply::fromJson(const QJsonValue &value)
 
 std::optional<PanelsReply> PanelsReply::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    auto items = required(value.toObject(), "items"_L1, listOf(Panel::fromJson));
-    if (!items)
-        return std::nullopt;
-    return PanelsReply{std::move(*items)};
+    return oneFieldReply<PanelsReply>(value, "items"_L1, listOf(Panel::fromJson));
 }
 
 std::optional<StaffReply> StaffReply::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    auto staff = required(value.toObject(), "staff"_L1, listOf(StaffMember::fromJson));
-    if (!staff)
-        return std::nullopt;
-    return StaffReply{std::move(*staff)};
+    return oneFieldReply<StaffReply>(value, "staff"_L1, listOf(StaffMember::fromJson));
 }
 
 std::optional<OrdersReply> OrdersReply::fromJson(const QJsonValue &value)
@@ -287,10 +289,5 @@ std::optional<OrdersReply> OrdersReply::fromJson(const QJsonValue &value)
 
 std::optional<OrderReply> OrderReply::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    auto order = required(value.toObject(), "order"_L1, Order::fromJson);
-    if (!order)
-        return std::nullopt;
-    return OrderReply{std::move(*order)};
+    return oneFieldReply<OrderReply>(value, "order"_L1, Order::fromJson);
 }
