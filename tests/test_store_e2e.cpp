@@ -23,6 +23,7 @@ class StoreEndToEndTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void anEvening();
+    void theServerAwayForAMinute();
 
 private:
     QString placeOrder();
@@ -209,6 +210,62 @@ void StoreEndToEndTest::anEvening()
     store.signOut();
     QCOMPARE(store.phase(), Phase::signIn);
     QVERIFY(!store.me());
+}
+
+void StoreEndToEndTest::theServerAwayForAMinute()
+{
+    Store &store = *m_store;
+    store.signIn(u"owner"_s, u"owner-secret"_s);
+    QTRY_COMPARE(store.phase(), Phase::workspace);
+    store.setOrdering(true);
+    QTRY_COMPARE(store.toast(), StoreTexts::orderingSaved());
+    store.setOpen(u"open"_s);
+    QTRY_COMPARE(store.toast(), StoreTexts::openStateSaved());
+    store.requestTab(Store::Tab::menu);
+    QTRY_VERIFY(menuItem(u"tea"_s));
+    const QString tea = menuItem(u"tea"_s)->key.toString();
+    store.setField(tea, Store::Field::name, u"green tea"_s);
+
+    const qsizetype announced = m_notifier.posts.size();
+    const QString before = placeOrder();
+    QVERIFY(!before.isEmpty());
+    tick();
+    QTRY_COMPARE(m_notifier.posts.size(), announced + 1);
+    QCOMPARE(m_notifier.posts.last().id, before);
+
+    m_server.stop();
+    tick();
+    QTRY_VERIFY(store.offline());
+    for (int polls = 1; polls < 12; ++polls) {
+        tick();
+        QTest::qWait(20);
+    }
+    QVERIFY(store.offline());
+    QCOMPARE(m_notifier.posts.size(), announced + 1);
+    QVERIFY(activeOrder(before)); // what was open stays on screen
+
+    // Back with the session and the state it had; customers order again.
+    QVERIFY2(m_server.restart(), qPrintable(m_server.failure()));
+    const QString first = placeOrder();
+    const QString second = placeOrder();
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    tick();
+    QTRY_VERIFY(!store.offline());
+    QTRY_COMPARE(m_notifier.posts.size(), announced + 2);
+    QCOMPARE(m_notifier.posts.last().id, u"waiting"_s);
+    QCOMPARE(m_notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
+    for (const QString &id : {before, first, second})
+        QVERIFY(activeOrder(id));
+    QCOMPARE(store.field(tea, Store::Field::name), u"green tea"_s);
+    QVERIFY(store.menuDirty());
+
+    // Nothing is announced twice, and the orders can be answered as before.
+    tick();
+    QTest::qWait(100);
+    QCOMPARE(m_notifier.posts.size(), announced + 2);
+    store.act(before, u"accepted"_s);
+    QTRY_VERIFY(store.busy().isEmpty());
+    QCOMPARE(activeOrder(before)->status, u"accepted"_s);
 }
 
 QTEST_GUILESS_MAIN(StoreEndToEndTest)

@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 
 DevServerProcess::~DevServerProcess()
 {
+    stop();
+}
+
+void DevServerProcess::stop()
+{
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000))
@@ -22,8 +27,25 @@ DevServerProcess::~DevServerProcess()
 
 bool DevServerProcess::start(const QString &seedPath)
 {
+    m_seedPath = seedPath;
+    return launch(u"0"_s);
+}
+
+bool DevServerProcess::restart()
+{
+    stop();
+    const QString port =
+        QUrl(m_apiBase).port() > 0 ? QString::number(QUrl(m_apiBase).port()) : QString();
+    const QString before = m_apiBase;
+    return !port.isEmpty() && launch(port) && m_apiBase == before;
+}
+
+bool DevServerProcess::launch(const QString &port)
+{
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(DEVSERVER_PATH), {u"--port"_s, u"0"_s, u"--seed"_s, seedPath});
+    m_process.start(QStringLiteral(DEVSERVER_PATH),
+                    {u"--port"_s, port, u"--db"_s, m_directory.filePath(u"state.db"_s), u"--seed"_s,
+                     m_seedPath});
     if (!m_process.waitForStarted(5000)) {
         m_failure = m_process.errorString();
         return false;

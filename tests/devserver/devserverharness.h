@@ -25,12 +25,19 @@ public:
     bool start(const QString &seedPath);
     // Writes the seed into a file of its own and starts with it.
     bool start(const QJsonObject &seed);
+    // Stops the server; a restart brings it back on the same port with the
+    // state it had (its database is a file of the fixture's).
+    void stop();
+    bool restart();
 
     QString apiBase() const { return m_apiBase; }
     QString origin() const;
     QString failure() const { return m_failure; }
 
 private:
+    bool launch(const QString &port);
+
+    QString m_seedPath;
     QProcess m_process;
     QTemporaryDir m_directory;
     QString m_apiBase;
