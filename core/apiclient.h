@@ -79,13 +79,15 @@ public:
     template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const
     {
         const Exchange exchange = co_await send(Method::get, getRequest(path, query));
-        co_return co_await readAside<R>(exchange);
+        APIResult<R> result = co_await readAside<R>(exchange);
+        co_return result;
     }
 
     template <typename R> APITask<R> post(QString path, QJsonObject body) const
     {
         const Exchange exchange = co_await send(Method::post, postRequest(path), compact(body));
-        co_return co_await readAside<R>(exchange);
+        APIResult<R> result = co_await readAside<R>(exchange);
+        co_return result;
     }
 
     // What came back from one exchange, before it is read as a record.
@@ -101,12 +103,16 @@ public:
     // report (thousands of orders) never holds up the window.
     static constexpr qsizetype largeBody = 256 * 1024;
 
-    template <typename R> static APITask<R> readAside(Exchange exchange)
+    // The caller keeps `exchange` alive until the task ends. (Taking it by
+    // value into the coroutine frame freed its body twice with g++ 12.)
+    template <typename R> static APITask<R> readAside(const Exchange &exchange)
     {
         if (exchange.body.size() < largeBody)
             co_return exchange.template read<R>();
-        co_return co_await QtConcurrent::run(
-            [exchange = std::move(exchange)] { return exchange.template read<R>(); });
+        QFuture<APIResult<R>> reading =
+            QtConcurrent::run([copy = exchange] { return copy.template read<R>(); });
+        APIResult<R> result = co_await reading;
+        co_return result;
     }
 
 private:

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+ManualClock::~ManualClock()
+{
+    // Waits still pending end as if their time had come, so that no
+    // coroutine stays suspended for ever. Their code checks, as it must
+    // after any wait, whether what it works for is still there.
+    while (!m_sleepers.isEmpty())
+        m_sleepers.takeFirst().handle.resume();
+}
+
 QCoro::Task<> ManualClock::sleep(std::chrono::milliseconds duration)
 {
     co_await Awaiter{this, instant + double(duration.count()) / 1000.0};

@@ -85,6 +85,8 @@ class ManualClock final : public Clock {
 public:
     double instant = 1'710'880'000; // 2024-03-19 20:26:40 UTC
 
+    ~ManualClock() override;
+
     double now() const override { return instant; }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
     void repeat(std::chrono::milliseconds interval, QObject *context,

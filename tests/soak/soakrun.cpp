@@ -132,7 +132,8 @@ QCoro::Task<bool> SoakRun::setUp()
     }
 
     QStringList menuItems;
-    for (const MenuItem &item : m_store->place()->menu) {
+    const std::optional<Panel> place = m_store->place();
+    for (const MenuItem &item : place->menu) {
         if (item.serverID && item.available && !item.price.isEmpty())
             menuItems.append(*item.serverID);
     }
