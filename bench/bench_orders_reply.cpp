@@ -2,6 +2,7 @@
 // reading the records. The poll reads this reply on the main thread every five
 // seconds, so reading should cost no more than the parse itself (ratio <= 2).
 
+#include "figure.h"
 #include "platform/allocatortuning.h"
 #include "records.h"
 #include "samplereply.h"
@@ -53,6 +54,7 @@ int main()
     const double ratio = parseAndRead / parseOnly;
     std::printf("parse only (median of %d):     %8.3f ms\n", runs, parseOnly);
     std::printf("parse and read (median of %d): %8.3f ms\n", runs, parseAndRead);
-    std::printf("ratio: %.2f (target at most 2.00)\n", ratio);
-    return ratio <= 2.0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return reportFigure("orders reply, parse and read / parse only", ratio, "", Bound::atMost, 2)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

@@ -3,6 +3,7 @@
 // reading the same reply into records alone. Target: at most twice the cost.
 
 #include "../tests/fakes/fakeplatform.h"
+#include "figure.h"
 #include "platform/allocatortuning.h"
 #include "records.h"
 #include "samplereply.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     std::printf("poll of %d open orders\n", orderCount);
     std::printf("read only (median of %d):        %8.3f ms\n", runs, readOnly);
     std::printf("read and apply (median of %d):   %8.3f ms\n", runs, readAndApply);
-    std::printf("ratio: %.2f (target at most 2.00)\n", ratio);
-    return ratio <= 2.0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return reportFigure("poll, read and apply / read only", ratio, "", Bound::atMost, 2)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

@@ -5,6 +5,7 @@
 // times as long. Also printed: what holding each report costs the store, and
 // the frame times of scrolling through the large one.
 
+#include "figure.h"
 #include "platform/allocatortuning.h"
 #include "quick/screenharness.h"
 #include "samplereply.h"
@@ -292,7 +293,6 @@ int main(int argc, char *argv[])
                 small.openMs, mebibytes(small.addedBytes));
     std::printf("%6d orders: first frame %8.2f ms, screen adds %7.2f MiB\n", largeReport,
                 large.openMs, mebibytes(large.addedBytes));
-    std::printf("ratio of first frames: %.2f (target under 3.00)\n", ratio);
     std::printf("for reference, fetching and holding the report (of which reading its JSON):\n");
     for (const auto &[count, opening] : {std::pair{smallReport, small}, {largeReport, large}}) {
         std::printf("%6d orders: %8.2f ms (%8.2f ms), store holds %7.2f MiB\n", count,
@@ -300,5 +300,7 @@ int main(int argc, char *argv[])
     }
     std::printf("scrolling %d orders, %d windows down: median frame %.2f ms, worst %.2f ms\n",
                 largeReport, scrollSteps, median(frames), *std::ranges::max_element(frames));
-    return ratio < 3.0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return reportFigure("sales tab first frame, 20,000 / 20 orders", ratio, "", Bound::under, 3)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpServer>
+
+// A relay on the loopback address in front of the local city server, which
+// counts the open-orders requests passing through it: the panel is given the
+// relay's address, so every poll it makes is seen here.
+class PollCounter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PollCounter(quint16 serverPort, QObject *parent = nullptr);
+
+    // Listens on a free port of 127.0.0.1; false when it cannot.
+    bool listen();
+    // "http://127.0.0.1:PORT"
+    QString origin() const;
+
+    int polls() const { return m_polls; }
+
+Q_SIGNALS:
+    void polled();
+
+private:
+    void relay(QTcpSocket *client);
+    void count(QByteArray &tail, const QByteArray &data);
+
+    quint16 m_serverPort;
+    QTcpServer m_listener;
+    int m_polls = 0;
+};
