@@ -34,10 +34,9 @@ bool DevServerProcess::start(const QString &seedPath)
 bool DevServerProcess::restart()
 {
     stop();
-    const QString port =
-        QUrl(m_apiBase).port() > 0 ? QString::number(QUrl(m_apiBase).port()) : QString();
+    const int port = QUrl(m_apiBase).port();
     const QString before = m_apiBase;
-    return !port.isEmpty() && launch(port) && m_apiBase == before;
+    return port > 0 && launch(QString::number(port)) && m_apiBase == before;
 }
 
 bool DevServerProcess::launch(const QString &port)

@@ -1,10 +1,11 @@
 #include "soakrun.h"
 
-#include "processusage.h"
+#include "processstats.h"
 #include "screens/theme.h"
 #include "store.h"
 #include "storetexts.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QQuickWindow>
@@ -19,6 +20,18 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::optional<qint64> residentBytes()
+{
+    const std::optional<ProcessStats::Memory> memory =
+        ProcessStats::memory(QCoreApplication::applicationPid());
+    return memory ? std::optional(memory->resident) : std::nullopt;
+}
+
+double cpuSeconds()
+{
+    return ProcessStats::cpuSeconds(QCoreApplication::applicationPid()).value_or(0);
+}
 
 // Bounds of waits on the panel and the server; generous, since a wait ends
 // as soon as its condition holds.
@@ -223,14 +236,14 @@ QCoro::Task<> SoakRun::soak()
         std::min(std::max<std::chrono::milliseconds>(duration / 5, shortestWarmUp), duration);
     QElapsedTimer wall;
     wall.start();
-    const double cpuAtStart = ProcessUsage::cpuSeconds();
+    const double cpuAtStart = cpuSeconds();
 
     const QDeadlineTimer warmedUp(m_warmUp, Qt::PreciseTimer);
     const QDeadlineTimer lastOrder(duration, Qt::PreciseTimer);
     m_driver->start();
     m_customers->start();
     co_await sleepUntil(warmedUp);
-    m_residentAfterWarmUp = ProcessUsage::residentBytes();
+    m_residentAfterWarmUp = residentBytes();
     co_await sleepUntil(lastOrder);
     m_customers->stop();
 
@@ -245,8 +258,8 @@ QCoro::Task<> SoakRun::soak()
                                      : open.join(u", ")));
     }
     m_driver->stop();
-    m_residentAtEnd = ProcessUsage::residentBytes();
-    m_cpuSeconds = ProcessUsage::cpuSeconds() - cpuAtStart;
+    m_residentAtEnd = residentBytes();
+    m_cpuSeconds = cpuSeconds() - cpuAtStart;
     m_wallSeconds = double(wall.elapsed()) / 1000.0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What /proc tells about another process of this user.
+// What /proc tells about a process of this user, this one included.
 
 #include <QtGlobal>
 
