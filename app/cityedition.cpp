@@ -75,7 +75,7 @@ const Palette &palette()
 
 QString windowTitle()
 {
-    const QString title = u"پنل کسبوکار"_s;
+    const QString title = u"پنل کسب‌وکار"_s;
     const QString city = name();
     return city.isEmpty() ? title : title + u" · "_s + city;
 }

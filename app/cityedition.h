@@ -48,7 +48,7 @@ QString key();
 QString name();
 const Palette &palette();
 
-// "پنل کسبوکار", then " · " and the city name when there is one.
+// "پنل کسب‌وکار", then " · " and the city name when there is one.
 QString windowTitle();
 
 } // namespace CityEdition

@@ -31,7 +31,7 @@ QString choiceSeparator()
 }
 QString bannerSuffix()
 {
-    return u" سفارش تازه منتظر پاسخ است — دیدن سفارشها"_s;
+    return u" سفارش تازه منتظر پاسخ است — دیدن سفارش‌ها"_s;
 }
 QString countdownPrefix()
 {

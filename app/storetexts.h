@@ -12,7 +12,7 @@ inline QString invalidServer()
 }
 inline QString unsavedMenu()
 {
-    return QStringLiteral("تغییرهای منو ذخیره نشدهاند. بدون ذخیره ادامه میدهی؟");
+    return QStringLiteral("تغییرهای منو ذخیره نشده‌اند. بدون ذخیره ادامه می‌دهی؟");
 }
 inline QString invalidRange()
 {
@@ -21,11 +21,11 @@ inline QString invalidRange()
 inline QString settingsNotSaved()
 {
     return QStringLiteral("تنظیمات روی این رایانه ذخیره نشد؛ پوشهٔ تنظیمات نوشتنی نیست یا جا ندارد. "
-                          "تا بستن برنامه همین تنظیمات به کار میرود.");
+                          "تا بستن برنامه همین تنظیمات به کار می‌رود.");
 }
 inline QString panelTitle()
 {
-    return QStringLiteral("پنل کسبوکار");
+    return QStringLiteral("پنل کسب‌وکار");
 }
 inline QString orderChangedElsewhere()
 {
@@ -69,7 +69,7 @@ inline QString menuSaved()
 }
 inline QString menuConflict()
 {
-    return QStringLiteral("منو در جای دیگری تغییر کرده است. تغییرهایت همینجا مانده؛ «بازخوانی منو» "
+    return QStringLiteral("منو در جای دیگری تغییر کرده است. تغییرهایت همین‌جا مانده؛ «بازخوانی منو» "
                           "را بزن و دوباره اعمال کن.");
 }
 inline QString itemNotSaved()
@@ -78,7 +78,7 @@ inline QString itemNotSaved()
 }
 inline QString availabilityLosesEdits()
 {
-    return QStringLiteral("تغییرهای ذخیرهنشدهٔ منو با این کار از بین میرود. ادامه میدهی؟");
+    return QStringLiteral("تغییرهای ذخیره‌نشدهٔ منو با این کار از بین می‌رود. ادامه می‌دهی؟");
 }
 inline QString openStateSaved()
 {
@@ -94,7 +94,7 @@ inline QString replySaved()
 }
 inline QString staffSaved()
 {
-    return QStringLiteral("دسترسی همکاران بهروز شد.");
+    return QStringLiteral("دسترسی همکاران به‌روز شد.");
 }
 inline QString replyOutOfRange()
 {
@@ -106,7 +106,7 @@ inline QString staffNameMissing()
 }
 inline QString ordersTab()
 {
-    return QStringLiteral("سفارشها");
+    return QStringLiteral("سفارش‌ها");
 }
 inline QString menuTab()
 {

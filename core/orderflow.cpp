@@ -24,12 +24,12 @@ const QMap<QString, QString> &labels()
     static const QMap<QString, QString> map{
         {u"submitted"_s, u"تازه؛ منتظر پاسخ شما"_s},
         {u"accepted"_s, u"پذیرفته شد"_s},
-        {u"preparing"_s, u"در حال آمادهسازی"_s},
+        {u"preparing"_s, u"در حال آماده‌سازی"_s},
         {u"ready"_s, u"آماده تحویل"_s},
         {u"completed"_s, u"تحویل شد"_s},
         {u"rejected"_s, u"رد شد"_s},
         {u"cancelled"_s, u"لغو شد"_s},
-        {u"expired"_s, u"بیپاسخ ماند"_s},
+        {u"expired"_s, u"بی‌پاسخ ماند"_s},
     };
     return map;
 }
@@ -50,7 +50,7 @@ QList<Action> next(const QString &status)
          }},
         {u"accepted"_s,
          {
-             {u"preparing"_s, u"شروع آمادهسازی"_s, Kind::primary},
+             {u"preparing"_s, u"شروع آماده‌سازی"_s, Kind::primary},
              {u"ready"_s, u"آماده است"_s, Kind::plain},
              {u"cancelled"_s, u"لغو"_s, Kind::danger},
          }},

@@ -65,12 +65,12 @@ void TestOrderFlow::label_data()
 
     QTest::newRow("submitted") << u"submitted"_s << u"تازه؛ منتظر پاسخ شما"_s;
     QTest::newRow("accepted") << u"accepted"_s << u"پذیرفته شد"_s;
-    QTest::newRow("preparing") << u"preparing"_s << u"در حال آمادهسازی"_s;
+    QTest::newRow("preparing") << u"preparing"_s << u"در حال آماده‌سازی"_s;
     QTest::newRow("ready") << u"ready"_s << u"آماده تحویل"_s;
     QTest::newRow("completed") << u"completed"_s << u"تحویل شد"_s;
     QTest::newRow("rejected") << u"rejected"_s << u"رد شد"_s;
     QTest::newRow("cancelled") << u"cancelled"_s << u"لغو شد"_s;
-    QTest::newRow("expired") << u"expired"_s << u"بیپاسخ ماند"_s;
+    QTest::newRow("expired") << u"expired"_s << u"بی‌پاسخ ماند"_s;
     QTest::newRow("unknown status shown as is") << u"on-hold"_s << u"on-hold"_s;
     QTest::newRow("case matters") << u"Submitted"_s << u"Submitted"_s;
     QTest::newRow("empty") << QString() << QString();
@@ -106,7 +106,7 @@ void TestOrderFlow::next_data()
     QTest::newRow("accepted may skip preparation")
         << u"accepted"_s
         << QList<Action>{
-               {u"preparing"_s, u"شروع آمادهسازی"_s, Kind::primary},
+               {u"preparing"_s, u"شروع آماده‌سازی"_s, Kind::primary},
                {u"ready"_s, u"آماده است"_s, Kind::plain},
                cancel,
            };

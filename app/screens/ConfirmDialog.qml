@@ -24,7 +24,7 @@ Dialog {
         answered(proceed);
     }
 
-    title: "پنل کسبوکار"
+    title: "پنل کسب‌وکار"
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(400, parent ? parent.width - 48 : 400)
     modal: true

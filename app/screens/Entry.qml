@@ -25,7 +25,7 @@ Item {
             Layout.fillWidth: true
             implicitHeight: title.implicitHeight
             Accessible.role: Accessible.Heading
-            Accessible.name: "پنل کسبوکار " + Theme.cityName
+            Accessible.name: "پنل کسب‌وکار " + Theme.cityName
 
             Label {
                 id: title
@@ -35,7 +35,7 @@ Item {
                 font.weight: Font.Black
                 wrapMode: Text.Wrap
                 textFormat: Text.StyledText
-                text: "پنل کسبوکار " + "<font color=\"" + Theme.accentText + "\">" + Theme.cityName + "</font>"
+                text: "پنل کسب‌وکار " + "<font color=\"" + Theme.accentText + "\">" + Theme.cityName + "</font>"
                 Accessible.ignored: true
             }
         }

@@ -194,7 +194,7 @@ Item {
                 Chip {
                     objectName: "dirtyChip"
                     visible: view.owner && Store.menuDirty
-                    text: "تغییر ذخیرهنشده داری"
+                    text: "تغییر ذخیره‌نشده داری"
                 }
                 Pill {
                     kind: "quiet"
@@ -210,7 +210,7 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.caption
                 color: Theme.muted
-                text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال میشود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "میتوانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
+                text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال می‌شود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "می‌توانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
             }
 
             Label {
@@ -302,7 +302,7 @@ Item {
                         id: categoryButton
                         objectName: "categoryButton"
                         kind: "quiet"
-                        text: "دستهها"
+                        text: "دسته‌ها"
                         onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
 
                         Menu {

@@ -57,7 +57,7 @@ Item {
 
                         Heading {
                             objectName: "ordersHeading"
-                            text: list.history ? "تاریخچهٔ سفارشها" : "سفارشهای جاری"
+                            text: list.history ? "تاریخچهٔ سفارش‌ها" : "سفارش‌های جاری"
                         }
                         Item {
                             Layout.fillWidth: true
@@ -71,7 +71,7 @@ Item {
                         Pill {
                             objectName: "historyButton"
                             kind: "quiet"
-                            text: list.history ? "سفارشهای جاری" : "تاریخچه"
+                            text: list.history ? "سفارش‌های جاری" : "تاریخچه"
                             onClicked: Store.toggleHistory()
                         }
                     }
@@ -90,7 +90,7 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: Theme.muted
-                        text: list.history ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همینجا و بالای هر بخش دیگر نشان داده میشود."
+                        text: list.history ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همین‌جا و بالای هر بخش دیگر نشان داده می‌شود."
                     }
                 }
             }
@@ -120,7 +120,7 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: (list.width - list.columnWidth) / 2
                     kind: "plain"
-                    text: "سفارشهای قدیمیتر"
+                    text: "سفارش‌های قدیمی‌تر"
                     onClicked: Store.loadMoreHistory()
                 }
             }

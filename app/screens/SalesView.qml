@@ -133,7 +133,7 @@ Item {
                     wrapMode: Text.Wrap
                     color: Theme.muted
                     font.pixelSize: Theme.caption
-                    text: "ارزش سفارشهای تحویلشدهٔ درون برنامه، به تومان و به وقت ایران. پول دریافتی، فروش حضوری و برگشتیها در این نسخه ثبت نمیشوند: پرداخت پای صندوق انجام میشود و این عددها پول دریافتشده نیستند."
+                    text: "ارزش سفارش‌های تحویل‌شدهٔ درون برنامه، به تومان و به وقت ایران. پول دریافتی، فروش حضوری و برگشتی‌ها در این نسخه ثبت نمی‌شوند: پرداخت پای صندوق انجام می‌شود و این عددها پول دریافت‌شده نیستند."
                 }
 
                 BusyIndicator {
@@ -165,10 +165,10 @@ Item {
 
                         Repeater {
                             model: [
-                                {value: Store.sales.completedValue, label: "ارزش سفارشهای تحویلشده"},
-                                {value: Store.sales.completedCount, label: "سفارش تحویلشده"},
+                                {value: Store.sales.completedValue, label: "ارزش سفارش‌های تحویل‌شده"},
+                                {value: Store.sales.completedCount, label: "سفارش تحویل‌شده"},
                                 {value: Store.sales.completedAverage, label: "میانگین هر سفارش"},
-                                {value: Store.sales.notDelivered, label: "رد شده · لغو شده · بیپاسخ"},
+                                {value: Store.sales.notDelivered, label: "رد شده · لغو شده · بی‌پاسخ"},
                             ]
 
                             Stat {
@@ -244,7 +244,7 @@ Item {
 
                     Heading {
                         Layout.fillWidth: true
-                        text: "پرفروشترینها"
+                        text: "پرفروش‌ترین‌ها"
                     }
                     Card {
                         Layout.fillWidth: true
@@ -296,7 +296,7 @@ Item {
 
                     Heading {
                         Layout.fillWidth: true
-                        text: "سفارشهای این بازه"
+                        text: "سفارش‌های این بازه"
                     }
                     Label {
                         objectName: "noOrders"

@@ -8,7 +8,7 @@ import Tavrin.Core
 Entry {
     Label {
         Layout.fillWidth: true
-        text: "نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو میدهد و روی همین دستگاه نگه داشته میشود."
+        text: "نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو می‌دهد و روی همین دستگاه نگه داشته می‌شود."
         wrapMode: Text.Wrap
     }
 
@@ -27,7 +27,7 @@ Entry {
 
     Label {
         Layout.fillWidth: true
-        text: "فقط نشانی https پذیرفته میشود."
+        text: "فقط نشانی https پذیرفته می‌شود."
         color: Theme.muted
         font.pixelSize: Theme.caption
         wrapMode: Text.Wrap

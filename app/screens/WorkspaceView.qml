@@ -22,7 +22,7 @@ Item {
         valueRole: "id"
         currentIndex: Store.placeIndex
         implicitContentWidthPolicy: ComboBox.WidestText
-        Accessible.name: "کسبوکار"
+        Accessible.name: "کسب‌وکار"
         palette.button: Theme.surface
         palette.buttonText: Theme.ink
         palette.window: Theme.surface
@@ -107,9 +107,9 @@ Item {
                     font.pixelSize: Theme.title2
                     font.weight: Font.Black
                     color: Theme.ink
-                    text: "پنل کسبوکار " + "<font color=\"" + Theme.accentText + "\">"
+                    text: "پنل کسب‌وکار " + "<font color=\"" + Theme.accentText + "\">"
                           + Theme.cityName + "</font>"
-                    Accessible.name: "پنل کسبوکار " + Theme.cityName
+                    Accessible.name: "پنل کسب‌وکار " + Theme.cityName
                 }
                 Item {
                     Layout.fillWidth: true
@@ -146,7 +146,7 @@ Item {
                     wrapMode: Text.Wrap
                     font.weight: Font.Medium
                     color: Theme.danger
-                    text: "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش میشود. سفارشهای تازه تا وصل شدن دیده نمیشوند."
+                    text: "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند."
                 }
             }
 

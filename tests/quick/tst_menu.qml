@@ -83,8 +83,8 @@ Item {
 
         function test_whatEachRoleSees_data() {
             return [
-                {tag: "owner", role: "owner", owner: true, help: "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال میشود؛ تغییر نام و قیمت با «ذخیرهٔ منو»."},
-                {tag: "staff", role: "staff", owner: false, help: "میتوانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."},
+                {tag: "owner", role: "owner", owner: true, help: "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال می‌شود؛ تغییر نام و قیمت با «ذخیرهٔ منو»."},
+                {tag: "staff", role: "staff", owner: false, help: "می‌توانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."},
             ];
         }
 
@@ -153,7 +153,7 @@ Item {
             field.cursorPosition = field.length;
             keyClick("s");
             compare(Store.field(field.parent.key, Store.Field.name), "teas");
-            compare(texts(named(view, "dirtyChip")), ["تغییر ذخیرهنشده داری"]);
+            compare(texts(named(view, "dirtyChip")), ["تغییر ذخیره‌نشده داری"]);
             verify(save.enabled);
 
             // The old text typed back is no change at all.
@@ -179,7 +179,7 @@ Item {
             const category = named(view, "newCategory")[0];
 
             // The pull-down offers the groups and fills in the category.
-            mouseClick(H.pill(view, "دستهها"));
+            mouseClick(H.pill(view, "دسته‌ها"));
             const menu = findChild(view, "categoryMenu");
             tryVerify(() => menu.opened);
             compare([menu.itemAt(0).text, menu.itemAt(1).text], ["drinks", "sweets"]);
@@ -197,7 +197,7 @@ Item {
             compare(named(view, "groupCard").map(card => texts(named(card, "nameField"))),
                     [["tea", "water"], ["cake", "pie"]]);
             compare(texts(named(view, "priceField"))[3], "120");
-            compare(texts(named(view, "dirtyChip")), ["تغییر ذخیرهنشده داری"]);
+            compare(texts(named(view, "dirtyChip")), ["تغییر ذخیره‌نشده داری"]);
 
             // Without a name nothing is added and every field keeps its text.
             mouseClick(price);

@@ -78,7 +78,7 @@ Item {
 
             tryVerify(() => Store.loaded);
             verify(!H.named(root, "ordersProgress"));
-            compare(H.named(root, "ordersEmpty").text, "سفارش جاری نداری. سفارش تازه همینجا و بالای هر بخش دیگر نشان داده میشود.");
+            compare(H.named(root, "ordersEmpty").text, "سفارش جاری نداری. سفارش تازه همین‌جا و بالای هر بخش دیگر نشان داده می‌شود.");
         }
 
         function test_history_data() {
@@ -91,7 +91,7 @@ Item {
 
         function test_history(data) {
             const root = showOrders([order({})]);
-            compare(H.named(root, "ordersHeading").text, "سفارشهای جاری");
+            compare(H.named(root, "ordersHeading").text, "سفارش‌های جاری");
             compare(H.named(root, "historyButton").text, "تاریخچه");
 
             const page = [];
@@ -100,8 +100,8 @@ Item {
             Harness.answer("business-orders", Harness.orders(page, serverTime));
             mouseClick(H.named(root, "historyButton"));
             tryVerify(() => Store.historyShown);
-            compare(H.named(root, "ordersHeading").text, "تاریخچهٔ سفارشها");
-            compare(H.named(root, "historyButton").text, "سفارشهای جاری");
+            compare(H.named(root, "ordersHeading").text, "تاریخچهٔ سفارش‌ها");
+            compare(H.named(root, "historyButton").text, "سفارش‌های جاری");
             const list = H.named(root, "orderList");
             compare(list.count, data.count);
             compare(!!H.named(root, "ordersEmpty"), data.empty);
@@ -110,7 +110,7 @@ Item {
             const older = H.named(root, "olderButton");
             compare(!!older, data.older);
             if (data.older) {
-                compare(older.text, "سفارشهای قدیمیتر");
+                compare(older.text, "سفارش‌های قدیمی‌تر");
                 compare(older.kind, "plain");
                 const requests = Harness.requestCount("business-orders");
                 mouseClick(older);
@@ -121,7 +121,7 @@ Item {
             // The same button leads back to the open orders.
             mouseClick(H.named(root, "historyButton"));
             verify(!Store.historyShown);
-            compare(H.named(root, "ordersHeading").text, "سفارشهای جاری");
+            compare(H.named(root, "ordersHeading").text, "سفارش‌های جاری");
             compare(H.named(root, "orderList").count, 1);
         }
 
@@ -153,7 +153,7 @@ Item {
                                       {status: "accepted", reason: "busy kitchen"}]},
                     title: "سفارش 7 · Sara", label: "پذیرفته شد", countdown: false,
                     note: "یادداشت مشتری: hot", reason: "· دلیل: busy kitchen", highlight: false,
-                    buttons: ["شروع آمادهسازی", "آماده است", "لغو"], kinds: ["primary", "plain", "danger"]
+                    buttons: ["شروع آماده‌سازی", "آماده است", "لغو"], kinds: ["primary", "plain", "danger"]
                 },
                 {
                     tag: "ready",

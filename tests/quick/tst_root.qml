@@ -54,7 +54,7 @@ Item {
                 {
                     tag: "server",
                     show: () => Harness.showServer(),
-                    texts: ["نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو میدهد و روی همین دستگاه نگه داشته میشود.", "فقط نشانی https پذیرفته میشود."],
+                    texts: ["نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو می‌دهد و روی همین دستگاه نگه داشته می‌شود.", "فقط نشانی https پذیرفته می‌شود."],
                     pills: ["ادامه"],
                     fields: ["serverField"]
                 },
@@ -68,14 +68,14 @@ Item {
                 {
                     tag: "signIn",
                     show: () => Harness.showSignIn(),
-                    texts: ["با حساب همین برنامه وارد شو. فقط کسبوکارهایی را میبینی که مدیریتشان به تو سپرده شده است.", "نام کاربری", "رمز", Harness.serverAddress],
+                    texts: ["با حساب همین برنامه وارد شو. فقط کسب‌وکارهایی را می‌بینی که مدیریت‌شان به تو سپرده شده است.", "نام کاربری", "رمز", Harness.serverAddress],
                     pills: ["ورود", "تغییر نشانی سرور"],
                     fields: ["usernameField", "passwordField"]
                 },
                 {
                     tag: "noPlaces",
                     show: () => Harness.showNoPlaces(),
-                    texts: ["هنوز مدیریت هیچ کسبوکاری به این حساب سپرده نشده است. از مدیر شهر بخواه دسترسی بدهد."],
+                    texts: ["هنوز مدیریت هیچ کسب‌وکاری به این حساب سپرده نشده است. از مدیر شهر بخواه دسترسی بدهد."],
                     pills: ["بررسی دوباره", "خروج"],
                     fields: []
                 },
@@ -93,7 +93,7 @@ Item {
             compare(H.named(root, "spinner"), null);
 
             // Every entry screen is headed by the panel's name and the city's.
-            const titles = H.findAll(root, i => Harness.accessibleName(i) === "پنل کسبوکار " + Theme.cityName);
+            const titles = H.findAll(root, i => Harness.accessibleName(i) === "پنل کسب‌وکار " + Theme.cityName);
             compare(titles.length, 1);
             compare(Harness.accessibleRole(titles[0]), Accessible.Heading);
         }
@@ -138,7 +138,7 @@ Item {
 
             const dialog = findChild(root, "confirmDialog");
             tryCompare(dialog, "opened", true);
-            compare(dialog.title, "پنل کسبوکار");
+            compare(dialog.title, "پنل کسب‌وکار");
             compare(H.withText(dialog.contentItem, Store.confirm.message).length, 1);
             compare(H.pillTexts(dialog.footer), ["ادامه", "انصراف"]);
 

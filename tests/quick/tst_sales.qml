@@ -149,10 +149,10 @@ Item {
             const stats = H.findAll(H.named(view, "stats"), i => i.value !== undefined
                                     && i.label !== undefined).map(s => [s.value, s.label]);
             compare(stats, [
-                [Fa.money(1234500), "ارزش سفارشهای تحویلشده"],
-                [persian("12"), "سفارش تحویلشده"],
+                [Fa.money(1234500), "ارزش سفارش‌های تحویل‌شده"],
+                [persian("12"), "سفارش تحویل‌شده"],
                 [Fa.money(102875), "میانگین هر سفارش"],
-                [persian("2") + " · " + persian("0") + " · " + persian("1"), "رد شده · لغو شده · بیپاسخ"],
+                [persian("2") + " · " + persian("0") + " · " + persian("1"), "رد شده · لغو شده · بی‌پاسخ"],
             ]);
 
             const days = H.named(view, "days");

@@ -189,7 +189,7 @@ Item {
             const field = named(view, "staffNameField")[0];
             const picker = named(view, "rolePicker")[0];
             compare(Harness.accessibleName(picker), "نقش");
-            compare([picker.textAt(0), picker.textAt(1)], ["کارمند (سفارش و موجودی)", "مالک (همهچیز)"]);
+            compare([picker.textAt(0), picker.textAt(1)], ["کارمند (سفارش و موجودی)", "مالک (همه‌چیز)"]);
             compare(picker.currentText, "کارمند (سفارش و موجودی)");
 
             mouseClick(picker);
@@ -205,7 +205,7 @@ Item {
             tryVerify(() => Harness.lastRequest("business-staff").username === "reza");
             compare(Harness.lastRequest("business-staff"),
                     {place: "cafe", username: "reza", role: "owner"});
-            compare(picker.currentText, "مالک (همهچیز)");
+            compare(picker.currentText, "مالک (همه‌چیز)");
         }
 
         function test_nameClearedWhateverTheOutcome_data() {
@@ -242,8 +242,8 @@ Item {
 
         function test_notificationCard_data() {
             return [
-                {tag: "allowed", allowed: true, text: "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجرههای دیگر — هر سفارش تازه اعلان میشود. اگر برنامه را کامل ببندی، اعلانی نمیآید."},
-                {tag: "not allowed", allowed: false, text: "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده میشود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمیآید."},
+                {tag: "allowed", allowed: true, text: "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجره‌های دیگر — هر سفارش تازه اعلان می‌شود. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."},
+                {tag: "not allowed", allowed: false, text: "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده می‌شود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."},
             ];
         }
 

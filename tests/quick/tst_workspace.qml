@@ -21,7 +21,7 @@ Item {
         name: "WorkspaceView"
         when: windowShown
 
-        readonly property string bannerSuffix: " سفارش تازه منتظر پاسخ است — دیدن سفارشها"
+        readonly property string bannerSuffix: " سفارش تازه منتظر پاسخ است — دیدن سفارش‌ها"
 
         Component {
             id: rootView
@@ -64,9 +64,9 @@ Item {
         function test_tabsFollowTheRole_data() {
             return [
                 {tag: "owner", staff: false, chip: "مالک",
-                 tabs: ["سفارشها", "منو و موجودی", "فروش", "تنظیمات"]},
+                 tabs: ["سفارش‌ها", "منو و موجودی", "فروش", "تنظیمات"]},
                 {tag: "staff", staff: true, chip: "کارمند",
-                 tabs: ["سفارشها", "منو و موجودی", "تنظیمات"]},
+                 tabs: ["سفارش‌ها", "منو و موجودی", "تنظیمات"]},
             ];
         }
 
@@ -89,16 +89,16 @@ Item {
             const three = "۳" + bannerSuffix;
             return [
                 {tag: "three waiting, menu tab", waiting: 3, tab: Store.Tab.menu, history: false,
-                 banner: three, ordersTab: "سفارشها (۳)"},
+                 banner: three, ordersTab: "سفارش‌ها (۳)"},
                 {tag: "three waiting, current orders", waiting: 3, tab: Store.Tab.orders,
-                 history: false, banner: "", ordersTab: "سفارشها (۳)"},
+                 history: false, banner: "", ordersTab: "سفارش‌ها (۳)"},
                 {tag: "three waiting, history", waiting: 3, tab: Store.Tab.orders, history: true,
-                 banner: three, ordersTab: "سفارشها (۳)"},
+                 banner: three, ordersTab: "سفارش‌ها (۳)"},
                 {tag: "twelve waiting, settings tab", waiting: 12, tab: Store.Tab.settings,
                  history: false, banner: "۱۲" + bannerSuffix,
-                 ordersTab: "سفارشها (۱۲)"},
+                 ordersTab: "سفارش‌ها (۱۲)"},
                 {tag: "none waiting, menu tab", waiting: 0, tab: Store.Tab.menu, history: false,
-                 banner: "", ordersTab: "سفارشها"},
+                 banner: "", ordersTab: "سفارش‌ها"},
             ];
         }
 
@@ -133,7 +133,7 @@ Item {
             compare(switcher.textAt(0), "کافه — مالک");
             compare(switcher.textAt(1), "رستوران — کارمند");
             compare(switcher.displayText, "کافه — مالک");
-            compare(Harness.accessibleName(switcher), "کسبوکار");
+            compare(Harness.accessibleName(switcher), "کسب‌وکار");
 
             // Choosing the shown place again asks nothing and sends nothing.
             const polls = Harness.requestCount("business-orders");
@@ -184,7 +184,7 @@ Item {
             tryVerify(() => Store.offline);
             const banner = H.named(root, "offlineBanner");
             verify(banner);
-            compare(H.named(banner, "offlineText").text, "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش میشود. سفارشهای تازه تا وصل شدن دیده نمیشوند.");
+            compare(H.named(banner, "offlineText").text, "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند.");
             const title = H.named(root, "workspaceTitle");
             const tabs = H.named(root, "tabBar");
             verify(banner.mapToItem(root, 0, 0).y > title.mapToItem(root, 0, title.height).y);
