@@ -200,8 +200,11 @@ public:
     void applyPoll(const OrdersReply &reply);
     Q_INVOKABLE void showOrders();
     void act(const Order &order, const OrderFlow::Action &action);
-    // The action button of an open order's card, by order id and target status.
-    Q_INVOKABLE void act(const QString &orderID, const QString &status);
+    // An order card's answer button: the card's own order (its `record`
+    // role, whichever list it shows) and the target status.
+    Q_INVOKABLE void act(const Order &order, const QString &status);
+    // The same for an open order, by its id.
+    void act(const QString &orderID, const QString &status);
     void send(const Order &order, const QString &status, const std::optional<QString> &reason);
     // The reason sheet's answer; an empty reason does nothing.
     Q_INVOKABLE void sendReason(const QString &reason);
@@ -267,7 +270,9 @@ public:
     // A tab's button text; the orders tab carries the waiting count.
     Q_INVOKABLE static QString tabLabel(Store::Tab tab, int waiting);
     // The reply countdown of an order card at this moment: {waiting, text,
-    // urgent}; shown only for a waiting order, urgent from the last minute on.
+    // urgent}, and the text in three words {lead, clock, rest}, the clock
+    // empty once the deadline has passed. Shown only for a waiting order,
+    // urgent from the last minute on.
     Q_INVOKABLE QVariantMap countdown(const QString &status, double replyBy) const;
     // A reason for the customer is at most this many user-perceived characters.
     static constexpr int reasonLimit = 200;

@@ -3,6 +3,7 @@
 #include "store.h"
 
 #include "fa.h"
+#include "models/shorttext.h"
 #include "platform/notifier.h"
 #include "platform/preferences.h"
 #include "platform/soundplayer.h"
@@ -16,7 +17,7 @@ QString orderBody(const Order &order)
 {
     QStringList lines;
     for (const OrderItem &item : order.items)
-        lines.append(Fa::number(item.qty) + StoreTexts::itemTimes() + item.name);
+        lines.append(Fa::number(item.qty) + StoreTexts::itemTimes() + ShortText::name(item.name));
     return lines.join(StoreTexts::lineSeparator()) + StoreTexts::totalSeparator() +
            Fa::number(order.total) + StoreTexts::tomanSuffix();
 }
@@ -26,7 +27,7 @@ QString orderBody(const Order &order)
 void Store::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
 {
     const std::optional<Panel> chosen = place();
-    const QString title = chosen ? chosen->title : StoreTexts::panelTitle();
+    const QString title = chosen ? ShortText::name(chosen->title) : StoreTexts::panelTitle();
     if (const auto *summary = std::get_if<OrderWatch::Waiting>(&notice)) {
         m_services.notifier.post(u"waiting"_s, title,
                                  Fa::number(summary->count) + StoreTexts::waitingSuffix(), m_sound);

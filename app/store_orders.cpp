@@ -172,12 +172,15 @@ std::optional<Order> Store::findOrder(const QString &orderID) const
 
 void Store::act(const QString &orderID, const QString &status)
 {
-    const std::optional<Order> order = findOrder(orderID);
-    if (!order)
-        return;
-    for (const OrderFlow::Action &action : OrderFlow::next(order->status)) {
+    if (const std::optional<Order> order = findOrder(orderID))
+        act(*order, status);
+}
+
+void Store::act(const Order &order, const QString &status)
+{
+    for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
         if (action.status == status) {
-            act(*order, action);
+            act(order, action);
             return;
         }
     }

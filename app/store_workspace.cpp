@@ -5,6 +5,7 @@
 #include "store.h"
 
 #include "fa.h"
+#include "models/shorttext.h"
 #include "platform/clock.h"
 
 #include <QTextBoundaryFinder>
@@ -72,7 +73,7 @@ QVariantList Store::placeChoices() const
     for (const Panel &panel : places()) {
         choices.append(QVariantMap{
             {u"id"_s, panel.id},
-            {u"text"_s, panel.title + choiceSeparator() + roleName(panel.role)},
+            {u"text"_s, ShortText::name(panel.title) + choiceSeparator() + roleName(panel.role)},
         });
     }
     return choices;
@@ -112,10 +113,17 @@ QVariantMap Store::countdown(const QString &status, double replyBy) const
     order.status = status;
     order.replyBy = replyBy;
     const qint64 left = OrderFlow::replySecondsLeft(order, m_services.clock.now(), m_skew);
-    const QString text = left < 1 ? replyExpired() : Fa::countdown(left) + replyLeftSuffix();
+    const bool expired = left < 1;
+    const QString clock = expired ? QString() : Fa::countdown(left);
+    const QString rest = expired ? replyExpired() : replyLeftSuffix();
+    // The clock apart from the words around it, so that the card can draw
+    // its digits in cells of equal width.
     return {
         {u"waiting"_s, status == u"submitted"},
-        {u"text"_s, countdownPrefix() + text},
+        {u"text"_s, countdownPrefix() + clock + rest},
+        {u"lead"_s, countdownPrefix().trimmed()},
+        {u"clock"_s, clock},
+        {u"rest"_s, rest.trimmed()},
         {u"urgent"_s, left <= urgentSeconds},
     };
 }

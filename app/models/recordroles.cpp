@@ -1,6 +1,7 @@
 #include "models/recordroles.h"
 
 #include "fa.h"
+#include "models/shorttext.h"
 #include "orderflow.h"
 
 #include <QVariantList>
@@ -18,7 +19,7 @@ QVariantList lines(const Order &order)
     for (const OrderItem &item : order.items) {
         lines.append(QVariantMap{
             {u"id"_s, item.id},
-            {u"name"_s, item.name},
+            {u"name"_s, ShortText::name(item.name)},
             {u"qty"_s, Fa::number(item.qty)},
             {u"lineTotal"_s, Fa::money(item.lineTotal)},
         });
@@ -50,7 +51,7 @@ QList<RecordListModel<Panel>::Role> panel()
 {
     return {
         {"id", [](const Panel &p) { return p.id; }},
-        {"title", [](const Panel &p) { return p.title; }},
+        {"title", [](const Panel &p) { return ShortText::name(p.title); }},
         {"role", [](const Panel &p) { return p.role; }},
         {"isOwner", [](const Panel &p) { return p.isOwner(); }},
     };
@@ -70,13 +71,14 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
         {"statusLabel", [](const Order &o) { return OrderFlow::label(o.status); }},
         {"items", [](const Order &o) { return lines(o); }},
         {"total", [](const Order &o) { return Fa::money(o.total); }},
-        {"note", [](const Order &o) { return o.note; }},
-        {"customer", [](const Order &o) { return o.customer; }},
+        {"note", [](const Order &o) { return ShortText::note(o.note); }},
+        {"customer", [](const Order &o) { return ShortText::name(o.customer); }},
         {"created", [](const Order &o) { return Fa::clock(o.created); }},
         {"replyBy", [](const Order &o) { return o.replyBy; }},
-        {"lastReason", [](const Order &o) { return o.lastReason(); }},
+        {"lastReason", [](const Order &o) { return ShortText::note(o.lastReason()); }},
         {"actions", [](const Order &o) { return actions(o); }},
         {"busy", [isBusy](const Order &o) { return isBusy(o.id); }},
+        {"record", [](const Order &o) { return QVariant::fromValue(o); }},
     };
 }
 
@@ -122,7 +124,7 @@ QList<RecordListModel<Sales::TopItem>::Role> topItem()
 {
     return {
         {"id", [](const Sales::TopItem &t) { return t.id; }},
-        {"name", [](const Sales::TopItem &t) { return t.name; }},
+        {"name", [](const Sales::TopItem &t) { return ShortText::name(t.name); }},
         {"qty", [](const Sales::TopItem &t) { return Fa::number(t.qty); }},
         {"value", [](const Sales::TopItem &t) { return Fa::money(t.value); }},
     };
@@ -136,7 +138,7 @@ QString staffKey(const StaffMember &member)
 QList<RecordListModel<StaffMember>::Role> staffMember()
 {
     return {
-        {"username", [](const StaffMember &s) { return s.username; }},
+        {"username", [](const StaffMember &s) { return ShortText::name(s.username); }},
         {"role", [](const StaffMember &s) { return s.role; }},
     };
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Tavrin
 
 // A small accent-coloured tag.
-Label {
+PlainLabel {
     leftPadding: 10
     rightPadding: 10
     topPadding: 3

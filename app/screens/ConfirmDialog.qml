@@ -50,7 +50,7 @@ Dialog {
     onAboutToShow: settled = false
     onClosed: answer(false)
 
-    header: Label {
+    header: PlainLabel {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -60,7 +60,7 @@ Dialog {
         font.bold: true
     }
 
-    contentItem: Label {
+    contentItem: PlainLabel {
         text: dialog.message
         color: Theme.ink
         wrapMode: Text.Wrap

@@ -27,8 +27,9 @@ Item {
             Accessible.role: Accessible.Heading
             Accessible.name: "پنل کسب‌وکار " + Theme.cityName
 
-            Label {
+            PlainLabel {
                 id: title
+                objectName: "entryTitle"
                 width: parent.width
                 color: Theme.ink
                 font.pixelSize: Theme.largeTitle

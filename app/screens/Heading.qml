@@ -14,7 +14,7 @@ Item {
     Accessible.role: Accessible.Heading
     Accessible.name: text
 
-    Label {
+    PlainLabel {
         id: label
         width: heading.width
         topPadding: 10

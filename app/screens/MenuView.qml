@@ -106,7 +106,7 @@ Item {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "itemName"
             visible: !view.owner
             Layout.fillWidth: true
@@ -116,7 +116,7 @@ Item {
             color: row.available ? Theme.ink : Theme.muted
             text: row.name
         }
-        Label {
+        PlainLabel {
             objectName: "itemPrice"
             visible: !view.owner
             font.weight: Font.DemiBold
@@ -171,7 +171,9 @@ Item {
         contentHeight: column.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
+        }
 
         ColumnLayout {
             id: column
@@ -203,7 +205,7 @@ Item {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "menuHelp"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -213,7 +215,7 @@ Item {
                 text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال می‌شود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "می‌توانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
             }
 
-            Label {
+            PlainLabel {
                 objectName: "menuEmpty"
                 visible: groups.count === 0
                 Layout.fillWidth: true
@@ -239,7 +241,7 @@ Item {
                     Accessible.role: Accessible.Grouping
                     Accessible.name: name
 
-                    Label {
+                    PlainLabel {
                         objectName: "groupName"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
@@ -267,7 +269,7 @@ Item {
                 visible: view.owner
                 Layout.fillWidth: true
 
-                Label {
+                PlainLabel {
                     font.bold: true
                     color: Theme.ink
                     text: "مورد تازه"

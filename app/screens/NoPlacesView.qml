@@ -6,7 +6,7 @@ import Tavrin.Core
 
 // Signed in, but no place has been handed to this account yet.
 Entry {
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "هنوز مدیریت هیچ کسب‌وکاری به این حساب سپرده نشده است. از مدیر شهر بخواه دسترسی بدهد."
         wrapMode: Text.Wrap

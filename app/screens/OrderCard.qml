@@ -35,7 +35,7 @@ Card {
             Layout.fillWidth: true
             spacing: 10
 
-            Label {
+            PlainLabel {
                 id: title
                 objectName: "orderTitle"
                 Layout.fillWidth: true
@@ -46,10 +46,10 @@ Card {
                 text: "سفارش " + card.order.number
                       + (card.order.customer !== "" ? " · " + card.order.customer : "")
             }
-            Label {
+            PlainLabel {
                 objectName: "orderStatus"
                 font.bold: true
-                color: Theme.status(card.order.status)
+                color: Theme.status(card.order.status, Theme.dark)
                 text: card.order.statusLabel
             }
         }
@@ -58,20 +58,54 @@ Card {
             Layout.fillWidth: true
             spacing: 6
 
-            Label {
+            PlainLabel {
                 font.pixelSize: Theme.caption
                 color: Theme.muted
                 text: card.order.created
             }
-            Label {
+            // "· ۱:۱۵ تا پایان مهلت پاسخ", its digits of equal width.
+            Row {
+                id: countdownRow
                 objectName: "countdown"
+
+                readonly property string text: card.countdown.text
+                readonly property color color: card.countdown.urgent ? Theme.danger : Theme.warning
+                readonly property font font: Qt.font({
+                    family: Theme.fontFamily,
+                    pixelSize: Theme.caption,
+                    weight: Font.Medium
+                })
+
                 visible: card.countdown.waiting
-                font.pixelSize: Theme.caption
-                font.weight: Font.Medium
-                color: card.countdown.urgent ? Theme.danger : Theme.warning
-                text: card.countdown.text
+                spacing: countdownMetrics.advanceWidth(" ")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+
+                FontMetrics {
+                    id: countdownMetrics
+                    font: countdownRow.font
+                }
+                PlainLabel {
+                    font: countdownRow.font
+                    color: countdownRow.color
+                    text: card.countdown.lead
+                    Accessible.ignored: true
+                }
+                TabularDigits {
+                    objectName: "countdownClock"
+                    visible: text !== ""
+                    font: countdownRow.font
+                    color: countdownRow.color
+                    text: card.countdown.clock
+                }
+                PlainLabel {
+                    font: countdownRow.font
+                    color: countdownRow.color
+                    text: card.countdown.rest
+                    Accessible.ignored: true
+                }
             }
-            Label {
+            PlainLabel {
                 objectName: "lastReason"
                 visible: card.order.lastReason !== ""
                 width: Math.min(implicitWidth, parent.width)
@@ -97,14 +131,14 @@ Card {
                     Layout.fillWidth: true
                     spacing: 10
 
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: Theme.ink
                         text: line.modelData.qty + " × " + line.modelData.name
                     }
-                    Label {
+                    PlainLabel {
                         font.weight: Font.DemiBold
                         color: Theme.ink
                         text: line.modelData.lineTotal
@@ -122,14 +156,14 @@ Card {
             Layout.fillWidth: true
             spacing: 10
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 font.bold: true
                 color: Theme.ink
                 text: "جمع"
             }
-            Label {
+            PlainLabel {
                 objectName: "orderTotal"
                 font.bold: true
                 color: Theme.ink
@@ -137,7 +171,7 @@ Card {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "orderNote"
             visible: card.order.note !== ""
             Layout.fillWidth: true
@@ -165,7 +199,7 @@ Card {
 
                     kind: card.kinds[answer.modelData.kind]
                     text: answer.modelData.label
-                    onClicked: Store.act(card.order.id, answer.modelData.status)
+                    onClicked: Store.act(card.order.record, answer.modelData.status)
                 }
             }
         }

@@ -36,8 +36,10 @@ Item {
         bottomMargin: 20
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AlwaysOn
+        // Under the workspace's header, never over it.
+        clip: true
+        ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
         }
 
         header: Component {
@@ -83,7 +85,7 @@ Item {
                         Layout.alignment: Qt.AlignHCenter
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "ordersEmpty"
                         visible: list.count === 0 && (list.history || Store.loaded)
                         Layout.fillWidth: true

@@ -70,7 +70,7 @@ RowLayout {
         chosen: picker.value
     }
 
-    Label {
+    PlainLabel {
         color: Theme.ink
         text: picker.title
         Accessible.ignored: true
@@ -136,7 +136,7 @@ RowLayout {
                     Accessible.name: calendar.previousTitle
                     onClicked: calendar.moveMonths(-1)
                 }
-                Label {
+                PlainLabel {
                     objectName: "monthTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -207,7 +207,7 @@ RowLayout {
                     Repeater {
                         model: calendar.weekdays
 
-                        Label {
+                        PlainLabel {
                             required property var modelData
 
                             width: 36
@@ -251,6 +251,7 @@ RowLayout {
 
                             contentItem: Text {
                                 text: cell.text
+                                textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: Theme.body

@@ -55,6 +55,7 @@ Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.textColor
         horizontalAlignment: Text.AlignHCenter

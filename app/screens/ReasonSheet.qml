@@ -58,7 +58,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         spacing: 12
 
-        Label {
+        PlainLabel {
             objectName: "reasonTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
@@ -70,7 +70,7 @@ Dialog {
             Accessible.role: Accessible.Heading
         }
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             color: Theme.ink

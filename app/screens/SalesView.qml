@@ -28,7 +28,7 @@ Item {
             Layout.fillWidth: true
             spacing: 4
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
@@ -39,7 +39,7 @@ Item {
                 // the right-to-left mark keeps it in the order of its label.
                 text: "\u200F" + stat.value
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
@@ -51,7 +51,7 @@ Item {
     }
 
     // A column of a report row, from the leading edge.
-    component Cell: Label {
+    component Cell: PlainLabel {
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         color: Theme.ink
@@ -74,8 +74,10 @@ Item {
         bottomMargin: 20
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AlwaysOn
+        // Under the workspace's header, never over it.
+        clip: true
+        ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
         }
 
         header: Item {
@@ -127,7 +129,7 @@ Item {
                     }
                 }
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
@@ -148,7 +150,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 10
 
-                    Label {
+                    PlainLabel {
                         objectName: "rangeLine"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
@@ -254,7 +256,7 @@ Item {
                             Layout.fillWidth: true
                             spacing: 6
 
-                            Label {
+                            PlainLabel {
                                 visible: topItems.count === 0
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignLeft
@@ -298,7 +300,7 @@ Item {
                         Layout.fillWidth: true
                         text: "سفارش‌های این بازه"
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "noOrders"
                         visible: list.count === 0
                         Layout.fillWidth: true

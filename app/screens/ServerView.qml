@@ -6,7 +6,7 @@ import Tavrin.Core
 
 // The server's address, typed once and kept on this device.
 Entry {
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو می‌دهد و روی همین دستگاه نگه داشته می‌شود."
         wrapMode: Text.Wrap
@@ -25,7 +25,7 @@ Entry {
         onAccepted: Store.saveServer()
     }
 
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "فقط نشانی https پذیرفته می‌شود."
         color: Theme.muted

@@ -85,7 +85,7 @@ Item {
         radius: 7
         color: pressed ? Theme.border : "transparent"
 
-        Label {
+        PlainLabel {
             anchors.centerIn: parent
             font.pixelSize: Theme.title3
             font.bold: true
@@ -107,7 +107,7 @@ Item {
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
 
-        contentItem: Label {
+        contentItem: PlainLabel {
             text: link.text
             color: Theme.accentText
             font.underline: link.hovered || link.visualFocus
@@ -124,7 +124,9 @@ Item {
         contentHeight: column.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
+        }
 
         ColumnLayout {
             id: column
@@ -150,7 +152,7 @@ Item {
                 visible: view.loaded
                 Layout.fillWidth: true
 
-                Label {
+                PlainLabel {
                     readonly property string word: Store.ordering.open ? "باز" : "بسته"
 
                     objectName: "openLine"
@@ -193,7 +195,7 @@ Item {
                 visible: view.loaded
                 Layout.fillWidth: true
 
-                Label {
+                PlainLabel {
                     readonly property string word: Store.ordering.enabled ? "روشن" : "خاموش"
                     readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.replyMinutes)
                                                        + " دقیقه"
@@ -230,7 +232,7 @@ Item {
                         onValueModified: view.reply = value
                         Accessible.name: label.text
 
-                        contentItem: Label {
+                        contentItem: PlainLabel {
                             id: label
                             leftPadding: 8
                             rightPadding: 8
@@ -268,7 +270,7 @@ Item {
                         onClicked: Store.setReply(view.reply)
                     }
                 }
-                Label {
+                PlainLabel {
                     objectName: "orderingOwnerOnly"
                     visible: !view.owner
                     Layout.fillWidth: true
@@ -303,9 +305,8 @@ Item {
                         Layout.fillWidth: true
                         spacing: 8
 
-                        Label {
+                        PlainLabel {
                             objectName: "staffName"
-                            textFormat: Text.PlainText
                             color: Theme.ink
                             text: member.username
                         }
@@ -391,7 +392,7 @@ Item {
                     checked: Store.sound
                     onToggled: Store.sound = checked
                 }
-                Label {
+                PlainLabel {
                     objectName: "notificationText"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -436,16 +437,15 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
 
-                    Label {
+                    PlainLabel {
                         objectName: "serverAddress"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideMiddle
-                        textFormat: Text.PlainText
                         color: Theme.muted
                         text: Store.serverText
                     }
-                    Label {
+                    PlainLabel {
                         font.pixelSize: Theme.caption
                         color: Theme.muted
                         text: "برای تغییر نشانی، اول خارج شو."

@@ -14,13 +14,13 @@ Entry {
         password.text = "";
     }
 
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "با حساب همین برنامه وارد شو. فقط کسب‌وکارهایی را می‌بینی که مدیریت‌شان به تو سپرده شده است."
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         text: "نام کاربری"
         font.weight: Font.Medium
     }
@@ -34,7 +34,7 @@ Entry {
         Accessible.name: "نام کاربری"
     }
 
-    Label {
+    PlainLabel {
         text: "رمز"
         font.weight: Font.Medium
     }
@@ -65,7 +65,7 @@ Entry {
         }
     }
 
-    Label {
+    PlainLabel {
         objectName: "serverText"
         Layout.maximumWidth: parent.width
         LayoutMirroring.enabled: false

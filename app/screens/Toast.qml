@@ -23,7 +23,7 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
 
-    Label {
+    PlainLabel {
         id: label
         width: toast.width
         leftPadding: 16

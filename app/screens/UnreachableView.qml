@@ -6,7 +6,7 @@ import Tavrin.Core
 
 // Start-up could not reach the server: why, where, and the two ways on.
 Entry {
-    Label {
+    PlainLabel {
         objectName: "message"
         Layout.fillWidth: true
         text: Store.unreachableMessage
@@ -14,7 +14,7 @@ Entry {
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         objectName: "serverText"
         Layout.maximumWidth: parent.width
         LayoutMirroring.enabled: false

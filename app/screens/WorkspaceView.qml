@@ -21,7 +21,6 @@ Item {
         textRole: "text"
         valueRole: "id"
         currentIndex: Store.placeIndex
-        implicitContentWidthPolicy: ComboBox.WidestText
         Accessible.name: "کسب‌وکار"
         palette.button: Theme.surface
         palette.buttonText: Theme.ink
@@ -40,6 +39,42 @@ Item {
         onActivated: index => {
             Store.requestPlace(valueAt(index));
             currentIndex = Qt.binding(() => Store.placeIndex);
+        }
+
+        // Place titles come from the server: shown as plain text, cut short
+        // with an ellipsis when the header has no room for them.
+        contentItem: PlainLabel {
+            leftPadding: 6
+            rightPadding: 6
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft
+            elide: Text.ElideRight
+            color: Theme.ink
+            text: switcher.displayText
+        }
+
+        // Spelled out: an inline component does not wrap a delegate by itself.
+        delegate: Component {
+            ItemDelegate {
+                id: choice
+
+                required property var model
+                required property int index
+
+                width: ListView.view ? ListView.view.width : implicitWidth
+                highlighted: switcher.highlightedIndex === index
+                text: model.text
+
+                contentItem: PlainLabel {
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    color: Theme.ink
+                    text: choice.text
+                }
+                background: Rectangle {
+                    color: choice.highlighted ? Theme.accentSoft : Theme.surface
+                }
+            }
         }
 
         background: Rectangle {
@@ -101,7 +136,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 10
 
-                Label {
+                PlainLabel {
                     objectName: "workspaceTitle"
                     textFormat: Text.StyledText
                     font.pixelSize: Theme.title2
@@ -116,6 +151,7 @@ Item {
                 }
                 PlaceSwitcher {
                     objectName: "placeSwitcher"
+                    Layout.maximumWidth: Math.max(120, workspace.width / 3)
                 }
                 Chip {
                     objectName: "roleChip"
@@ -139,7 +175,7 @@ Item {
                     color: Theme.danger
                     Layout.alignment: Qt.AlignTop
                 }
-                Label {
+                PlainLabel {
                     objectName: "offlineText"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -163,7 +199,7 @@ Item {
                 Accessible.name: text
                 onClicked: Store.showOrders()
 
-                contentItem: Label {
+                contentItem: PlainLabel {
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap

@@ -134,12 +134,7 @@ QColor Theme::accentSoft() const
     return pick(CityEdition::palette().accentSoft, m_dark);
 }
 
-QColor Theme::status(const QString &status) const
-{
-    return this->status(status, m_dark);
-}
-
-QColor Theme::status(const QString &status, bool dark) const
+QColor Theme::status(const QString &status, bool dark)
 {
     if (status == "submitted"_L1)
         return pick(warningPair, dark);

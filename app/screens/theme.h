@@ -72,11 +72,10 @@ public:
     QColor accentText() const;
     QColor accentSoft() const;
 
-    // The colour of an order status. A binding that reads only status(s)
-    // does not learn of a change of appearance; one that passes Theme.dark,
-    // status(s, Theme.dark), does.
-    Q_INVOKABLE QColor status(const QString &status) const;
-    Q_INVOKABLE QColor status(const QString &status, bool dark) const;
+    // The colour of an order status in the light or dark palette. It takes
+    // the appearance as an argument so that a binding, status(s, Theme.dark),
+    // is evaluated again when the desktop switches.
+    Q_INVOKABLE static QColor status(const QString &status, bool dark);
 
     static QString city();
     static QString cityName();

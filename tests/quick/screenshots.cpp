@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
@@ -28,10 +29,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window once shown, for what the user does before a picture.
+struct Scene {
+    QQuickWindow &window;
+    Theme &theme;
+    ScreenHarness &harness;
+};
+
 struct Shot {
     QString name;
     // Brings a new store to the state before the window is built.
     std::function<bool(ScreenHarness &)> prepare;
+    // What the user does once the window is shown: scrolls, switches the
+    // desktop's appearance, asks for another report.
+    std::function<bool(Scene &)> then = {};
+    // The window's size; its default size when empty.
+    QSize size = {};
+    // Taken once, in the appearance `then` ends in, rather than in both.
+    bool oneAppearance = false;
 };
 
 // Open orders as the server sends them, for the workspace pictures: two
@@ -180,6 +195,25 @@ QString sampleReport(double serverTime)
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
 }
 
+// The orders tab's history: a full page of 50 orders.
+bool showHistory(ScreenHarness &h)
+{
+    if (!enterWithOrders(h))
+        return false;
+    QJsonArray page;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray id = "h" + QByteArray::number(1000 - i);
+        const char *status = i % 7 == 3 ? "rejected" : "completed";
+        page.append(
+            QJsonDocument::fromJson(orderJson(id.constData(), status, id.mid(1).constData()))
+                .object());
+    }
+    h.answer(u"business-orders"_s,
+             QString::fromUtf8(QJsonDocument(QJsonObject{{u"items"_s, page}}).toJson()));
+    h.store().toggleHistory();
+    return QTest::qWaitFor([&h] { return h.store().history().has_value(); }, 5000);
+}
+
 // The owner on the sales tab with the sample week.
 bool showSales(ScreenHarness &h)
 {
@@ -190,6 +224,76 @@ bool showSales(ScreenHarness &h)
     Store &store = h.store();
     return QTest::qWaitFor([&store] { return store.sales().has_value(); }, 5000);
 }
+
+// In motion
+
+// The first visible item, root first and then down the visual tree, for
+// which `test` holds.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &test)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (test(root))
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, test))
+            return found;
+    }
+    return nullptr;
+}
+
+// The scrolling area of the current tab: the outermost visible flickable
+// below the tab content.
+QQuickItem *scrollArea(QQuickWindow &window)
+{
+    QQuickItem *content = findItem(window.contentItem(), [](QQuickItem *item) {
+        return item->objectName() == u"tabContent"_s;
+    });
+    return findItem(content, [](QQuickItem *item) { return item->inherits("QQuickFlickable"); });
+}
+
+// Scrolls the current tab to `fraction` of its height (0 top, 1 bottom).
+bool scrollTo(Scene &scene, double fraction)
+{
+    QQuickItem *area = scrollArea(scene.window);
+    if (!area)
+        return false;
+    const double origin = area->property("originY").toDouble();
+    const double range = area->property("contentHeight").toDouble() +
+                         area->property("topMargin").toDouble() +
+                         area->property("bottomMargin").toDouble() - area->height();
+    if (range <= 0)
+        return false;
+    area->setProperty("contentY",
+                      origin - area->property("topMargin").toDouble() + fraction * range);
+    QTest::qWait(200);
+    return true;
+}
+
+bool scrollToMiddle(Scene &scene)
+{
+    return scrollTo(scene, 0.5);
+}
+
+// A one-day report, which the week's then replaces.
+QString dayReport()
+{
+    const QJsonObject report{
+        {u"from"_s, u"2024-03-22"_s},
+        {u"to"_s, u"2024-03-22"_s},
+        {u"completed"_s, QJsonObject{{u"count"_s, 2}, {u"value"_s, 190000}, {u"average"_s, 95000}}},
+        {u"statusTotals"_s, QJsonObject{{u"completed"_s, 2}}},
+        {u"days"_s, QJsonArray{QJsonObject{
+                        {u"date"_s, u"2024-03-22"_s}, {u"count"_s, 2}, {u"value"_s, 190000}}}},
+        {u"topItems"_s, QJsonArray()},
+        {u"orders"_s, QJsonArray()},
+        {u"notRecorded"_s, QJsonArray()},
+    };
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
+}
+
+const QSize smallest(640, 520);
 
 const QList<Shot> &shots()
 {
@@ -230,23 +334,7 @@ const QList<Shot> &shots()
              h.store().requestTab(Store::Tab::menu);
              return h.store().tab() == Store::Tab::menu;
          }},
-        {u"workspace-history"_s,
-         [](ScreenHarness &h) {
-             if (!enterWithOrders(h))
-                 return false;
-             QJsonArray page;
-             for (int i = 0; i < 50; ++i) {
-                 const QByteArray id = "h" + QByteArray::number(1000 - i);
-                 const char *status = i % 7 == 3 ? "rejected" : "completed";
-                 page.append(QJsonDocument::fromJson(
-                                 orderJson(id.constData(), status, id.mid(1).constData()))
-                                 .object());
-             }
-             h.answer(u"business-orders"_s,
-                      QString::fromUtf8(QJsonDocument(QJsonObject{{u"items"_s, page}}).toJson()));
-             h.store().toggleHistory();
-             return QTest::qWaitFor([&h] { return h.store().history().has_value(); }, 5000);
-         }},
+        {u"workspace-history"_s, showHistory},
         {u"workspace-reason"_s,
          [](ScreenHarness &h) {
              if (!enterWithOrders(h))
@@ -269,6 +357,43 @@ const QList<Shot> &shots()
         {u"settings-staff"_s, [](ScreenHarness &h) { return showSettings(h, true); }},
         // Sales screen.
         {u"sales-owner"_s, showSales},
+        // In motion: scrolled half way, at the smallest size, after a larger
+        // report, and after the desktop switched to dark.
+        {u"orders-scrolled"_s, enterWithOrders, scrollToMiddle, smallest},
+        {u"history-scrolled"_s, showHistory, scrollToMiddle},
+        {u"menu-scrolled"_s, [](ScreenHarness &h) { return showMenu(h, false); }, scrollToMiddle,
+         smallest},
+        {u"settings-scrolled"_s, [](ScreenHarness &h) { return showSettings(h, false); },
+         scrollToMiddle, smallest},
+        {u"sales-scrolled"_s, showSales, scrollToMiddle},
+        {u"sales-grown"_s,
+         [](ScreenHarness &h) {
+             if (!h.enterWorkspace())
+                 return false;
+             h.answer(u"business-sales"_s, dayReport());
+             h.store().requestTab(Store::Tab::sales);
+             Store &store = h.store();
+             return QTest::qWaitFor([&store] { return store.sales().has_value(); }, 5000);
+         },
+         [](Scene &scene) {
+             Store &store = scene.harness.store();
+             scene.harness.answer(u"business-sales"_s,
+                                  sampleReport(scene.harness.fixture().clock.now()));
+             store.showSalesThisWeek();
+             if (!QTest::qWaitFor([&store] { return store.sales()->days.size() == 7; }, 5000))
+                 return false;
+             QTest::qWait(200);
+             return true;
+         }},
+        {u"orders-dark-switched"_s,
+         enterWithOrders,
+         [](Scene &scene) {
+             scene.theme.setDark(true);
+             QTest::qWait(200);
+             return true;
+         },
+         {},
+         true},
     };
     return list;
 }
@@ -298,12 +423,18 @@ QString render(const Shot &shot, bool dark, const QDir &folder)
     if (!window || !theme)
         return u"the window did not load"_s;
     theme->setDark(dark);
+    if (!shot.size.isEmpty())
+        window->resize(shot.size);
     if (!QTest::qWaitForWindowExposed(window))
         return u"the window was not shown"_s;
     // Lets layouts, popups and the first frames settle.
     QTest::qWait(300);
+    Scene scene{*window, *theme, harness};
+    if (shot.then && !shot.then(scene))
+        return u"the user's steps did not work"_s;
     const QImage image = window->grabWindow();
-    const QString file = folder.filePath(shot.name + (dark ? u"-dark.png"_s : u"-light.png"_s));
+    const QString file =
+        folder.filePath(shot.name + (theme->dark() ? u"-dark.png"_s : u"-light.png"_s));
     if (image.isNull() || !image.save(file))
         return u"the picture could not be written"_s;
     return {};
@@ -327,18 +458,21 @@ int main(int argc, char *argv[])
     }
 
     int failures = 0;
+    int written = 0;
     for (const Shot &shot : shots()) {
-        for (const bool dark : {false, true}) {
+        const QList<bool> appearances =
+            shot.oneAppearance ? QList<bool>{false} : QList<bool>{false, true};
+        for (const bool dark : appearances) {
             const QString failure = render(shot, dark, folder);
             if (!failure.isEmpty()) {
                 std::fprintf(stderr, "%s (%s): %s\n", qPrintable(shot.name),
                              dark ? "dark" : "light", qPrintable(failure));
                 ++failures;
+            } else {
+                ++written;
             }
         }
     }
-    std::printf("%lld screens written to %s\n",
-                static_cast<long long>(shots().size() * 2 - failures),
-                qPrintable(folder.absolutePath()));
+    std::printf("%d screens written to %s\n", written, qPrintable(folder.absolutePath()));
     return failures ? 1 : 0;
 }

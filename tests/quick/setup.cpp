@@ -35,6 +35,7 @@
 // - helpers.js (`import "helpers.js" as H`): finding visible items by text,
 //   buttons (Pill) by their text, and popups' contents through the overlay.
 
+#include "networkwatch.h"
 #include "screenharness.h"
 #include "screens/theme.h"
 
@@ -63,11 +64,13 @@ public Q_SLOTS:
         Theme::installFonts();
         m_harness = std::make_unique<ScreenHarness>();
         qmlRegisterSingletonInstance("Tavrin.Test", 1, 0, "Harness", m_harness.get());
+        qmlRegisterSingletonInstance("Tavrin.Test", 1, 0, "NetworkWatch", &m_networkWatch);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(u"qrc:/qt/qml"_s);
+        engine->setNetworkAccessManagerFactory(&m_networkWatch);
         m_harness->renew();
     }
 
@@ -75,6 +78,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<ScreenHarness> m_harness;
+    NetworkWatch m_networkWatch;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tavrin_screens, Setup)

@@ -113,6 +113,9 @@ Item {
                 compare(older.text, "سفارش‌های قدیمی‌تر");
                 compare(older.kind, "plain");
                 const requests = Harness.requestCount("business-orders");
+                // The button is below the last card: the user scrolls to it.
+                list.positionViewAtEnd();
+                waitForRendering(list);
                 mouseClick(older);
                 tryCompare(list, "count", 2 * data.count);
                 compare(Harness.requestCount("business-orders"), requests + 1);
@@ -178,7 +181,7 @@ Item {
             compare(H.named(shown, "orderTitle").text, data.title);
             const status = H.named(shown, "orderStatus");
             compare(status.text, data.label);
-            verify(Qt.colorEqual(status.color, Theme.status(data.fields.status)));
+            verify(Qt.colorEqual(status.color, Theme.status(data.fields.status, Theme.dark)));
             compare(shown.highlight, data.highlight);
             compare(!!H.named(shown, "countdown"), data.countdown);
             compare(H.named(shown, "orderNote")?.text ?? "", data.note);
@@ -213,6 +216,80 @@ Item {
             const countdown = H.named(card(root, "o1"), "countdown");
             compare(countdown.text, data.text);
             verify(Qt.colorEqual(countdown.color, data.urgent ? Theme.danger : Theme.warning));
+        }
+
+        // The clock keeps its width from one second to the next, and so
+        // does the text after it: every digit has a cell of the same width.
+        function test_countdownKeepsItsWidth() {
+            const root = showOrders([order({replyBy: serverTime + 75})]);
+            const countdown = H.named(card(root, "o1"), "countdown");
+            const clock = H.named(countdown, "countdownClock");
+            compare(clock.text, "۱:۱۵");
+            // Read left to right, as a clock is, in the right-to-left line.
+            const cells = H.findAll(clock, i => i !== clock && i.text !== undefined);
+            compare(cells.sort((a, b) => a.x - b.x).map(c => c.text).join(""), "۱:۱۵");
+            const widths = [];
+            // ۱:۱۵, ۱:۱۳, ۱:۱۱, ۱:۰۹: the widest and the narrowest Persian digits.
+            for (let step = 0; step < 4; ++step) {
+                widths.push(countdown.width);
+                Harness.advance(2000);
+                card(root, "o1").tick++;
+            }
+            compare(clock.text, "۱:۰۷");
+            compare(widths, [widths[0], widths[0], widths[0], widths[0]]);
+        }
+
+        // A history card answers with its own order, not with the open
+        // orders' copy: the order is not open any more.
+        function test_historyCardAnswers() {
+            const root = showOrders([]);
+            Harness.answer("business-orders", Harness.orders(
+                [order({id: "h1", status: "ready", updated: serverTime - 10})], serverTime));
+            mouseClick(H.named(root, "historyButton"));
+            tryVerify(() => Store.historyShown);
+            const shown = card(root, "h1");
+            verify(shown);
+            Harness.answer("order-status", '{"order":' + order({id: "h1", status: "completed"}) + '}');
+            mouseClick(H.pill(shown, "تحویل شد"));
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            compare(Harness.lastRequest("order-status"),
+                    {id: "h1", status: "completed", expected: "ready"});
+        }
+
+        // Every text of an order is shown as written: markup in it is neither
+        // applied nor fetched.
+        function test_markupShownAsText() {
+            const beacon = '<img src="http://127.0.0.1:9/beacon.png">';
+            const bold = "<b>پذیرفته شد</b>";
+            const root = showOrders([order({
+                status: "accepted", customer: bold, note: beacon + bold,
+                events: [{status: "accepted", reason: "<font color='red'>x</font>"}],
+                items: [{id: "l1", name: beacon, qty: 1, price: 1, lineTotal: 1}],
+            })]);
+            const shown = card(root, "o1");
+            compare(H.named(shown, "orderTitle").text, "سفارش 7 · " + bold);
+            compare(H.named(shown, "orderNote").text, "یادداشت مشتری: " + beacon + bold);
+            const texts = H.findAll(shown, i => i.textFormat !== undefined && i.text !== "");
+            verify(texts.length > 5);
+            for (const text of texts)
+                compare(text.textFormat, Text.PlainText, text.text);
+            compare(NetworkWatch.requests(), 0);
+        }
+
+        // A name of a million characters is cut short before it is laid out.
+        function test_longTextsCutShort() {
+            const huge = "ن".repeat(1000000);
+            const root = showOrders([order({
+                customer: huge, note: huge,
+                items: [{id: "l1", name: huge, qty: 1, price: 1, lineTotal: 1}],
+            })]);
+            const shown = card(root, "o1");
+            const line = H.findAll(shown, i => i.text !== undefined && i.text.startsWith(Fa.number(1) + " × "));
+            compare(line.length, 1);
+            verify(line[0].text.length < 200, line[0].text.length);
+            verify(line[0].text.endsWith("…"));
+            verify(H.named(shown, "orderTitle").text.length < 200);
+            verify(H.named(shown, "orderNote").text.length < 1100);
         }
 
         function test_oneClockWhileOrdersWait() {

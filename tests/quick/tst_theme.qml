@@ -27,7 +27,6 @@ TestCase {
     function test_statusColour(data) {
         for (const dark of [false, true]) {
             Theme.dark = dark;
-            verify(Qt.colorEqual(Theme.status(data.tag), Theme[data.colour]));
             verify(Qt.colorEqual(Theme.status(data.tag, dark), Theme[data.colour]));
         }
         verify(!Qt.colorEqual(Theme.status(data.tag, false), Theme.status(data.tag, true)));
