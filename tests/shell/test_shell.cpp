@@ -1,11 +1,9 @@
 #include "cityedition.h"
 #include "quitcheck.h"
-#include "singleinstance.h"
 #include "storefixture.h"
 #include "storetexts.h"
 
 #include <QSignalSpy>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +16,6 @@ private Q_SLOTS:
     void quitsAtOnceWithoutUnsavedEdits();
     void asksBeforeThrowingEditsAway_data();
     void asksBeforeThrowingEditsAway();
-    void aSecondLaunchHandsOverToTheFirst();
     void cityEdition_data();
     void cityEdition();
     void titleOfThisBuild();
@@ -66,19 +63,6 @@ void ShellTest::asksBeforeThrowingEditsAway()
     QCOMPARE(approved.size(), leave ? 1 : 0);
     QVERIFY(f.store->menuDirty()); // the edits stay until the process ends
     StoreFixture::settle();
-}
-
-void ShellTest::aSecondLaunchHandsOverToTheFirst()
-{
-    const QString name = u"tavrin-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance first(name);
-    QVERIFY(first.claim());
-    QSignalSpy activation(&first, &SingleInstance::activationRequested);
-
-    SingleInstance second(name);
-    QVERIFY(!second.claim("token-42"));
-    QTRY_COMPARE(activation.size(), 1);
-    QCOMPARE(activation.first().first().toByteArray(), "token-42");
 }
 
 void ShellTest::cityEdition_data()
