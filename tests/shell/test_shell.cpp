@@ -2,8 +2,10 @@
 #include "quitcheck.h"
 #include "storefixture.h"
 #include "storetexts.h"
+#include "trayicon.h"
 
 #include <QSignalSpy>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void quitsAtOnceWithoutUnsavedEdits();
     void asksBeforeThrowingEditsAway_data();
     void asksBeforeThrowingEditsAway();
+    void trayToolTipShowsTextAsWritten_data();
+    void trayToolTipShowsTextAsWritten();
     void cityEdition_data();
     void cityEdition();
     void titleOfThisBuild();
@@ -63,6 +67,39 @@ void ShellTest::asksBeforeThrowingEditsAway()
     QCOMPARE(approved.size(), leave ? 1 : 0);
     QVERIFY(f.store->menuDirty()); // the edits stay until the process ends
     StoreFixture::settle();
+}
+
+void ShellTest::trayToolTipShowsTextAsWritten_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("count");
+
+    const QStringList hostile{
+        u"<img src=\"http://x/b.png\">"_s,          u"<b>bold</b>"_s,          u"&amp;"_s,
+        u"<a href=\"http://x/pay\">pay here</a>"_s, u"Fish & Chips <large>"_s, u"کافه  &  نارنج"_s};
+    for (const QString &title : hostile) {
+        QTest::addRow("%s", qPrintable(title)) << title << QString();
+        QTest::addRow("%s with a count", qPrintable(title)) << title << u"۳"_s;
+    }
+}
+
+void ShellTest::trayToolTipShowsTextAsWritten()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, count);
+
+    TrayIcon tray(title);
+    tray.setCount(count);
+    // What a tray host that renders markup shows: rich text where the text
+    // looks like it, as Qt and Plasma decide.
+    const QString toolTip = tray.toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(toolTip))
+        shown.setHtml(toolTip);
+    else
+        shown.setPlainText(toolTip);
+    QCOMPARE(shown.toPlainText(),
+             count.isEmpty() ? title : title + u"\n"_s + count + StoreTexts::waitingSuffix());
 }
 
 void ShellTest::cityEdition_data()
