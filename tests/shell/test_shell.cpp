@@ -4,8 +4,14 @@
 #include "storetexts.h"
 #include "trayicon.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +24,8 @@ private Q_SLOTS:
     void quitsAtOnceWithoutUnsavedEdits();
     void asksBeforeThrowingEditsAway_data();
     void asksBeforeThrowingEditsAway();
+    void quitQuestionAsTheUserReadsIt();
+    void desktopEntryName();
     void trayToolTipShowsTextAsWritten_data();
     void trayToolTipShowsTextAsWritten();
     void cityEdition_data();
@@ -67,6 +75,38 @@ void ShellTest::asksBeforeThrowingEditsAway()
     QCOMPARE(approved.size(), leave ? 1 : 0);
     QVERIFY(f.store->menuDirty()); // the edits stay until the process ends
     StoreFixture::settle();
+}
+
+void ShellTest::quitQuestionAsTheUserReadsIt()
+{
+    std::optional<bool> quit;
+    QuitCheck::askWithMessageBox([&quit](bool answer) { quit = answer; });
+    QMessageBox *box = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        box = box ? box : qobject_cast<QMessageBox *>(window);
+    QVERIFY(box);
+
+    QCOMPARE(box->windowTitle(), u"پنل کسب‌وکار"_s);
+    QCOMPARE(
+        box->text(),
+        u"تغییرهای منو ذخیره نشده‌اند. بدون ذخیره خارج می‌شوی؟"_s);
+    QStringList buttons;
+    for (QAbstractButton *button : box->buttons())
+        buttons.append(button->text());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{u"خروج بدون ذخیره"_s, u"ماندن"_s}));
+    QCOMPARE(box->defaultButton()->text(), u"ماندن"_s);
+
+    box->defaultButton()->click();
+    QCOMPARE(quit, std::optional(false));
+}
+
+void ShellTest::desktopEntryName()
+{
+    QFile entry(QStringLiteral(DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    QVERIFY(lines.contains(u"Name=پنل کسب‌وکار"_s));
 }
 
 void ShellTest::trayToolTipShowsTextAsWritten_data()
