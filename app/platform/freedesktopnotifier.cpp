@@ -56,11 +56,12 @@ FreedesktopNotifier::FreedesktopNotifier(SoundPlayer &sound, std::function<bool(
     m_bus.connect(QString(), path, interfaceName, u"NotificationClosed"_s, this,
                   SLOT(onNotificationClosed(uint, uint)));
     // A service that starts anew numbers its notifications afresh: our old
-    // ids could then name another application's notifications.
+    // ids could then name another application's notifications. It may also
+    // be another program, with other capabilities.
     auto *watcher =
         new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &FreedesktopNotifier::forgetServerIDs);
+            &FreedesktopNotifier::forgetService);
 }
 
 QCoro::Task<bool> FreedesktopNotifier::request()
@@ -94,11 +95,11 @@ QCoro::Task<bool> FreedesktopNotifier::askServer()
     const QDBusMessage capabilities = co_await capabilitiesCall;
     if (!alive)
         co_return false;
-    const QStringList names = capabilities.type() == QDBusMessage::ReplyMessage
-                                  ? capabilities.arguments().value(0).toStringList()
-                                  : QStringList();
+    const bool listed = capabilities.type() == QDBusMessage::ReplyMessage;
+    const QStringList names =
+        listed ? capabilities.arguments().value(0).toStringList() : QStringList();
     m_serverPlaysSound = names.contains(u"sound"_s);
-    m_serverReadsMarkup = names.contains(u"body-markup"_s);
+    m_serverReadsMarkup = listed ? std::optional(names.contains(u"body-markup"_s)) : std::nullopt;
     m_authorized = true;
     m_failureLogged = false;
     co_return true;
@@ -118,9 +119,12 @@ void FreedesktopNotifier::post(const QString &id, const QString &title, const QS
         return;
 
     Entry &entry = m_entries[id];
-    // Names typed by the place may hold "&" or "<", which a service that
-    // reads markup would take for tags.
-    entry.next = Content{title, m_serverReadsMarkup ? body.toHtmlEscaped() : body, carriesSound};
+    // Item names and notes typed by places and customers may hold "&" or
+    // "<": a service that reads markup would take them for tags, links or
+    // images to fetch. A service that has not said otherwise might read it.
+    // The summary is plain text to every service, so it goes as it is.
+    const bool escape = m_serverReadsMarkup.value_or(true);
+    entry.next = Content{title, escape ? body.toHtmlEscaped() : body, carriesSound};
     if (!entry.sending) {
         entry.sending = true;
         deliver(id);
@@ -201,8 +205,9 @@ void FreedesktopNotifier::onNotificationClosed(uint serverID, uint reason)
         m_entries.erase(entry);
 }
 
-void FreedesktopNotifier::forgetServerIDs()
+void FreedesktopNotifier::forgetService()
 {
+    m_serverReadsMarkup.reset();
     m_activationTokens.clear();
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
         if (entry->sending) {

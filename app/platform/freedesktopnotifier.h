@@ -41,7 +41,7 @@ private Q_SLOTS:
     void onActionInvoked(uint serverID, const QString &action);
     void onActivationToken(uint serverID, const QString &token);
     void onNotificationClosed(uint serverID, uint reason);
-    void forgetServerIDs();
+    void forgetService();
 
 private:
     struct Content {
@@ -67,7 +67,9 @@ private:
     bool m_authorized = false;
     bool m_failureLogged = false;
     bool m_serverPlaysSound = false;
-    bool m_serverReadsMarkup = false;
+    // Whether the service reads markup in bodies; unknown until it has
+    // listed its capabilities, and again once another service takes over.
+    std::optional<bool> m_serverReadsMarkup;
     QHash<QString, Entry> m_entries;
     QHash<uint, QString> m_activationTokens;
 };

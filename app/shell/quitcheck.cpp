@@ -32,8 +32,9 @@ void QuitCheck::requestQuit()
 
 void QuitCheck::askWithMessageBox(std::function<void(bool quit)> answer)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, u"پنل کسبوکار"_s,
-                                u"تغییرهای منو ذخیره نشدهاند. بدون ذخیره خارج میشوی؟"_s);
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, u"پنل کسب‌وکار"_s,
+        u"تغییرهای منو ذخیره نشده‌اند. بدون ذخیره خارج می‌شوی؟"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setLayoutDirection(Qt::RightToLeft);
     QPushButton *stay = box->addButton(u"ماندن"_s, QMessageBox::RejectRole);

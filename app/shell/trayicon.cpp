@@ -8,6 +8,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QString plainToolTip(const QString &text)
+{
+    // Tray hosts render a tooltip that looks like markup as rich text
+    // (StatusNotifierItem hosts such as Plasma, and Qt's own tooltip where
+    // no such host runs), tags, links and images included. A text with
+    // markup characters therefore goes as rich text that shows it as written.
+    if (!text.contains(u'<') && !text.contains(u'>') && !text.contains(u'&'))
+        return text;
+    return u"<p style=\"white-space:pre-wrap\">"_s + text.toHtmlEscaped() + u"</p>"_s;
+}
+
+} // namespace
+
 TrayIcon::TrayIcon(const QString &title, QObject *parent)
     : QObject(parent)
     , m_title(title)
@@ -36,6 +51,11 @@ TrayIcon::~TrayIcon()
 void TrayIcon::setCount(const QString &label)
 {
     m_tray->setIcon(AppIcon::withCount(label));
-    m_tray->setToolTip(label.isEmpty() ? m_title
-                                       : m_title + u"\n"_s + label + StoreTexts::waitingSuffix());
+    m_tray->setToolTip(plainToolTip(
+        label.isEmpty() ? m_title : m_title + u"\n"_s + label + StoreTexts::waitingSuffix()));
+}
+
+QString TrayIcon::toolTip() const
+{
+    return m_tray->toolTip();
 }

@@ -18,6 +18,9 @@ public:
     // The waiting count as the badge shows it (Persian digits); empty hides it.
     void setCount(const QString &label);
 
+    // As sent to the tray host: shown as written, never taken for markup.
+    QString toolTip() const;
+
 Q_SIGNALS:
     void showWindowRequested();
     void quitRequested();

@@ -46,6 +46,8 @@ QString FakeNotificationServer::GetServerInformation(QString &vendor, QString &v
 
 QStringList FakeNotificationServer::GetCapabilities()
 {
+    if (!listsCapabilities)
+        sendErrorReply(QDBusError::NotSupported, u"no capabilities today"_s);
     return capabilities;
 }
 

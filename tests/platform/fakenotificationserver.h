@@ -4,12 +4,13 @@
 // it records every Notify call and emits the click signals on request.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -35,6 +36,8 @@ public:
 
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"),
                              QStringLiteral("body-markup"), QStringLiteral("sound")};
+    // False: GetCapabilities answers with an error, as a broken service may.
+    bool listsCapabilities = true;
     QList<Notification> notifications;
 
     void click(uint id, const QString &activationToken);

@@ -7,7 +7,9 @@
 
 #include <QCoroTask>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -212,28 +214,56 @@ private Q_SLOTS:
         QVERIFY(m_server->notifications.isEmpty());
     }
 
-    void bodyMarkupIsEscapedWhereRead_data()
+    // Item names and customers' notes reach the title and the body. A
+    // service that reads markup in bodies, or might, gets them escaped; the
+    // summary is plain text to every service and goes as it is.
+    void outsideTextStaysText_data()
     {
-        QTest::addColumn<bool>("readsMarkup");
-        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("escaped");
 
-        QTest::newRow("markup") << true << u"1 × Fish &amp; Chips &lt;large&gt;"_s;
-        QTest::newRow("plain text") << false << u"1 × Fish & Chips <large>"_s;
+        const QStringList hostile{u"<img src=\"http://x/b.png\">"_s, u"<b>bold</b>"_s, u"&amp;"_s,
+                                  u"<a href=\"http://x/pay\">pay here</a>"_s,
+                                  u"Fish & Chips <large>"_s};
+        const QList<std::pair<QString, bool>> services{{u"reads markup"_s, true},
+                                                       {u"plain bodies"_s, false},
+                                                       {u"capabilities unanswered"_s, true},
+                                                       {u"another service took over"_s, true}};
+        for (const auto &[service, escaped] : services) {
+            for (const QString &text : hostile)
+                QTest::addRow("%s: %s", qPrintable(service), qPrintable(text))
+                    << service << text << escaped;
+        }
     }
 
-    void bodyMarkupIsEscapedWhereRead()
+    void outsideTextStaysText()
     {
-        QFETCH(bool, readsMarkup);
-        QFETCH(QString, body);
+        QFETCH(QString, service);
+        QFETCH(QString, text);
+        QFETCH(bool, escaped);
 
         QVERIFY(startServer());
-        if (!readsMarkup)
+        if (service == u"plain bodies"_s || service == u"another service took over"_s)
             m_server->capabilities.removeAll(u"body-markup"_s);
+        m_server->listsCapabilities = service != u"capabilities unanswered"_s;
         QVERIFY(startAuthorizedPanel());
-        notifier().post(u"o-1"_s, u"Fish & Chips"_s, u"1 × Fish & Chips <large>"_s, false);
+        if (service == u"another service took over"_s) {
+            // One that reads markup, before the panel has asked it anything.
+            QDBusServiceWatcher watcher(u"org.freedesktop.Notifications"_s,
+                                        QDBusConnection::sessionBus(),
+                                        QDBusServiceWatcher::WatchForRegistration);
+            QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+            QVERIFY(startServer());
+            QVERIFY(registered.wait());
+            QCoreApplication::processEvents(); // the notifier's copy of that news
+        }
+
+        notifier().post(u"o-1"_s, text, u"1 × "_s + text, false);
         QTRY_COMPARE(m_server->notifications.size(), 1);
-        QCOMPARE(m_server->notifications.first().body, body);
-        QCOMPARE(m_server->notifications.first().summary, u"Fish & Chips"_s);
+        const FakeNotificationServer::Notification &shown = m_server->notifications.first();
+        QCOMPARE(shown.summary, text);
+        QCOMPARE(shown.body, u"1 × "_s + (escaped ? text.toHtmlEscaped() : text));
     }
 
     void clickRaisesWindowThenOpens_data()

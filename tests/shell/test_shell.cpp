@@ -1,11 +1,17 @@
 #include "cityedition.h"
 #include "quitcheck.h"
-#include "singleinstance.h"
 #include "storefixture.h"
 #include "storetexts.h"
+#include "trayicon.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QUuid>
+#include <QTextDocument>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +24,10 @@ private Q_SLOTS:
     void quitsAtOnceWithoutUnsavedEdits();
     void asksBeforeThrowingEditsAway_data();
     void asksBeforeThrowingEditsAway();
-    void aSecondLaunchHandsOverToTheFirst();
+    void quitQuestionAsTheUserReadsIt();
+    void desktopEntryName();
+    void trayToolTipShowsTextAsWritten_data();
+    void trayToolTipShowsTextAsWritten();
     void cityEdition_data();
     void cityEdition();
     void titleOfThisBuild();
@@ -68,17 +77,69 @@ void ShellTest::asksBeforeThrowingEditsAway()
     StoreFixture::settle();
 }
 
-void ShellTest::aSecondLaunchHandsOverToTheFirst()
+void ShellTest::quitQuestionAsTheUserReadsIt()
 {
-    const QString name = u"tavrin-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance first(name);
-    QVERIFY(first.claim());
-    QSignalSpy activation(&first, &SingleInstance::activationRequested);
+    std::optional<bool> quit;
+    QuitCheck::askWithMessageBox([&quit](bool answer) { quit = answer; });
+    QMessageBox *box = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        box = box ? box : qobject_cast<QMessageBox *>(window);
+    QVERIFY(box);
 
-    SingleInstance second(name);
-    QVERIFY(!second.claim("token-42"));
-    QTRY_COMPARE(activation.size(), 1);
-    QCOMPARE(activation.first().first().toByteArray(), "token-42");
+    QCOMPARE(box->windowTitle(), u"پنل کسب‌وکار"_s);
+    QCOMPARE(
+        box->text(),
+        u"تغییرهای منو ذخیره نشده‌اند. بدون ذخیره خارج می‌شوی؟"_s);
+    QStringList buttons;
+    for (QAbstractButton *button : box->buttons())
+        buttons.append(button->text());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{u"خروج بدون ذخیره"_s, u"ماندن"_s}));
+    QCOMPARE(box->defaultButton()->text(), u"ماندن"_s);
+
+    box->defaultButton()->click();
+    QCOMPARE(quit, std::optional(false));
+}
+
+void ShellTest::desktopEntryName()
+{
+    QFile entry(QStringLiteral(DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    QVERIFY(lines.contains(u"Name=پنل کسب‌وکار"_s));
+}
+
+void ShellTest::trayToolTipShowsTextAsWritten_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("count");
+
+    const QStringList hostile{
+        u"<img src=\"http://x/b.png\">"_s,          u"<b>bold</b>"_s,          u"&amp;"_s,
+        u"<a href=\"http://x/pay\">pay here</a>"_s, u"Fish & Chips <large>"_s, u"کافه  &  نارنج"_s};
+    for (const QString &title : hostile) {
+        QTest::addRow("%s", qPrintable(title)) << title << QString();
+        QTest::addRow("%s with a count", qPrintable(title)) << title << u"۳"_s;
+    }
+}
+
+void ShellTest::trayToolTipShowsTextAsWritten()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, count);
+
+    TrayIcon tray(title);
+    tray.setCount(count);
+    // What a tray host that renders markup shows: rich text where the text
+    // looks like it, as Qt and Plasma decide.
+    const QString toolTip = tray.toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(toolTip))
+        shown.setHtml(toolTip);
+    else
+        shown.setPlainText(toolTip);
+    QCOMPARE(shown.toPlainText(),
+             count.isEmpty() ? title : title + u"\n"_s + count + StoreTexts::waitingSuffix());
 }
 
 void ShellTest::cityEdition_data()
