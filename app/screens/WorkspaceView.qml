@@ -23,6 +23,14 @@ Item {
         currentIndex: Store.placeIndex
         implicitContentWidthPolicy: ComboBox.WidestText
         Accessible.name: "کسب‌وکار"
+        Accessible.onPressAction: if (enabled) popup.open()
+        // The shown choice is told by the box itself, not by a text field.
+        Component.onCompleted: contentItem.Accessible.ignored = true
+        delegate: Component {
+            ChoiceItem {
+                box: switcher
+            }
+        }
         palette.button: Theme.surface
         palette.buttonText: Theme.ink
         palette.window: Theme.surface
@@ -50,6 +58,8 @@ Item {
             border.width: 1
             opacity: switcher.pressed ? 0.7 : 1
         }
+
+        FocusRing {}
     }
 
     // A wireless signal crossed out.
@@ -161,6 +171,9 @@ Item {
                 bottomPadding: 8
                 text: Store.newOrderBanner
                 Accessible.name: text
+                Accessible.onPressAction: if (enabled) clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: Store.showOrders()
 
                 contentItem: Label {
@@ -175,6 +188,8 @@ Item {
                     radius: 9
                     color: Theme.warning
                 }
+
+                FocusRing {}
             }
 
             Flow {
