@@ -76,8 +76,8 @@ Item {
                 Harness.answer("business-sales", JSON.stringify({
                     from: "2024-03-16", to: "2024-03-22", completed: {count: 1, value: 50000, average: 50000},
                     statusTotals: {}, days: [{date: "2024-03-16", count: 1, value: 50000}],
-                    topItems: [{name: "tea", qty: 2, value: 50000}],
-                    orders: [JSON.parse(order({id: "s1", status: "completed"}))], notRecorded: [],
+                    topItems: [{id: "m1", name: "tea", qty: 2, value: 50000}],
+                    orders: [], notRecorded: [],
                 }));
             }
             Store.requestTab(tab);
@@ -86,7 +86,7 @@ Item {
             if (tab === Store.Tab.settings)
                 tryVerify(() => Store.ordering.enabled !== undefined && H.named(root, "staffNameField"));
             if (tab === Store.Tab.sales)
-                tryVerify(() => Store.sales.from !== undefined, 5000, Store.toast);
+                tryVerify(() => Store.sales.from !== undefined);
             wait(50);
             return root;
         }
