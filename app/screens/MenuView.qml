@@ -139,6 +139,9 @@ Item {
                 checked: row.available
                 text: row.available ? "موجود" : "ناموجود"
                 Accessible.name: "موجودی " + row.name
+                // A screen reader's press or toggle is one click.
+                Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
+                Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
                 palette.dark: Theme.accent
                 palette.midlight: Theme.border
                 palette.mid: Theme.border
@@ -151,6 +154,8 @@ Item {
                     checked = Qt.binding(() => row.available);
                     Store.setAvailable(row.key, wanted);
                 }
+
+                FocusRing {}
             }
         }
 
@@ -326,6 +331,7 @@ Item {
                                     required property string modelData
 
                                     text: modelData
+                                    Accessible.onPressAction: if (enabled) clicked()
                                     onTriggered: view.newCategory = modelData
                                 }
 

@@ -247,6 +247,7 @@ RowLayout {
                             Accessible.ignored: day === 0
                             Accessible.name: modelData.name
                             Accessible.selected: isChosen
+                            Accessible.onPressAction: if (enabled) clicked()
                             onClicked: picker.choose(day)
 
                             contentItem: Text {
@@ -269,6 +270,7 @@ RowLayout {
 
                                 // Where the keyboard is.
                                 Rectangle {
+                                    objectName: "focusRing"
                                     anchors.fill: parent
                                     anchors.margins: -2
                                     visible: cell.isCursor && days.activeFocus

@@ -49,6 +49,8 @@ Button {
     font.weight: Font.Medium
     opacity: !enabled ? 0.5 : down ? 0.7 : 1
     Accessible.name: text
+    // A screen reader's press is one click.
+    Accessible.onPressAction: if (enabled) clicked()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -72,6 +74,7 @@ Button {
 
         // Where the keyboard is.
         Rectangle {
+            objectName: "focusRing"
             anchors.fill: parent
             anchors.margins: -4
             visible: control.visualFocus

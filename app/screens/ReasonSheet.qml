@@ -91,7 +91,7 @@ Dialog {
                 radius: 6
                 color: Theme.surface
                 border.color: field.activeFocus ? Theme.accent : Theme.border
-                border.width: 1
+                border.width: field.activeFocus ? 2 : 1
             }
             onTextChanged: {
                 const limited = Store.limitReason(text);

@@ -66,6 +66,10 @@ Item {
 
     // An on/off switch in the panel's colours.
     component ThemedSwitch: Switch {
+        Accessible.name: text
+        // A screen reader's press or toggle is one click.
+        Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
+        Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
         palette.dark: Theme.accent
         palette.midlight: Theme.border
         palette.mid: Theme.border
@@ -73,6 +77,8 @@ Item {
         palette.window: Theme.surface
         palette.windowText: Theme.ink
         palette.highlight: Theme.accent
+
+        FocusRing {}
     }
 
     // One end of the reply stepper.
@@ -103,6 +109,7 @@ Item {
         padding: 2
         Accessible.role: Accessible.Link
         Accessible.name: text
+        Accessible.onPressAction: if (enabled) clicked()
         onClicked: Qt.openUrlExternally(target)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
@@ -114,6 +121,10 @@ Item {
         }
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
+        }
+
+        FocusRing {
+            radius: 6
         }
     }
 
@@ -231,6 +242,11 @@ Item {
                         value: view.reply
                         onValueModified: view.reply = value
                         Accessible.name: label.text
+                        // A screen reader's step is one press of + or −.
+                        Accessible.onIncreaseAction: if (enabled) { increase(); valueModified(); }
+                        Accessible.onDecreaseAction: if (enabled) { decrease(); valueModified(); }
+                        // The keyboard stays on the box, not on its label.
+                        Component.onCompleted: contentItem.activeFocusOnTab = false
 
                         contentItem: PlainLabel {
                             id: label
@@ -346,6 +362,13 @@ Item {
                         currentIndex: view.roleChoices.findIndex(c => c.value === view.staffRole)
                         implicitContentWidthPolicy: ComboBox.WidestText
                         Accessible.name: "نقش"
+                        Accessible.onPressAction: if (enabled) popup.open()
+                        Component.onCompleted: contentItem.Accessible.ignored = true
+                        delegate: Component {
+                            ChoiceItem {
+                                box: rolePicker
+                            }
+                        }
                         onActivated: index => view.staffRole = valueAt(index)
                         palette.button: Theme.surface
                         palette.buttonText: Theme.ink

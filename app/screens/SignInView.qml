@@ -46,6 +46,11 @@ Entry {
         echoMode: TextInput.Password
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
         Accessible.name: "رمز"
+        // Qt blanks the name of a password field, and sets its description
+        // to the placeholder once assistive technology is on; screen
+        // readers read the description, so it keeps the field's name.
+        Accessible.description: "رمز"
+        Accessible.onDescriptionChanged: Accessible.description = "رمز"
         onAccepted: view.submit()
     }
 

@@ -22,6 +22,14 @@ Item {
         valueRole: "id"
         currentIndex: Store.placeIndex
         Accessible.name: "کسب‌وکار"
+        Accessible.onPressAction: if (enabled) popup.open()
+        // The shown choice is told by the box itself, not by a text field.
+        Component.onCompleted: contentItem.Accessible.ignored = true
+        delegate: Component {
+            ChoiceItem {
+                box: switcher
+            }
+        }
         palette.button: Theme.surface
         palette.buttonText: Theme.ink
         palette.window: Theme.surface
@@ -85,6 +93,8 @@ Item {
             border.width: 1
             opacity: switcher.pressed ? 0.7 : 1
         }
+
+        FocusRing {}
     }
 
     // A wireless signal crossed out.
@@ -197,6 +207,9 @@ Item {
                 bottomPadding: 8
                 text: Store.newOrderBanner
                 Accessible.name: text
+                Accessible.onPressAction: if (enabled) clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: Store.showOrders()
 
                 contentItem: PlainLabel {
@@ -211,6 +224,8 @@ Item {
                     radius: 9
                     color: Theme.warning
                 }
+
+                FocusRing {}
             }
 
             Flow {

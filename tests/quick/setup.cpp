@@ -32,9 +32,16 @@
 //   Harness.allowNotifications(allowed) sets what the fake desktop answers;
 //   Harness.openedLinks() lists the web addresses given to the desktop to
 //   open (no browser is started).
+// - also from `import Tavrin.Test`: the singleton `Accessibility`
+//   (accessibilityprobe.h), which asks the screens what a screen reader
+//   asks: describe(item) (name, role, state, actions), tree(item), and
+//   press(item), toggle(item), increase(item) as a screen reader does them;
+//   and `NetworkWatch` (networkwatch.h): requests() counts what the screens
+//   fetched over the network, which should be nothing.
 // - helpers.js (`import "helpers.js" as H`): finding visible items by text,
 //   buttons (Pill) by their text, and popups' contents through the overlay.
 
+#include "accessibilityprobe.h"
 #include "networkwatch.h"
 #include "screenharness.h"
 #include "screens/theme.h"
@@ -62,6 +69,9 @@ public Q_SLOTS:
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         QQuickStyle::setStyle(u"Basic"_s);
         Theme::installFonts();
+        qmlRegisterSingletonType<AccessibilityProbe>(
+            "Tavrin.Test", 1, 0, "Accessibility",
+            [](QQmlEngine *, QJSEngine *) { return new AccessibilityProbe; });
         m_harness = std::make_unique<ScreenHarness>();
         qmlRegisterSingletonInstance("Tavrin.Test", 1, 0, "Harness", m_harness.get());
         qmlRegisterSingletonInstance("Tavrin.Test", 1, 0, "NetworkWatch", &m_networkWatch);
