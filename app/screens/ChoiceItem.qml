@@ -5,6 +5,8 @@ import Tavrin
 // One choice in the list of a combo box (`box`), as the Basic style draws
 // it, which assistive technology can press as well as click.
 ItemDelegate {
+    id: choice
+
     required property int index
     property ComboBox box
 
@@ -17,4 +19,14 @@ ItemDelegate {
     font.weight: box && box.currentIndex === index ? Font.DemiBold : Font.Normal
     Accessible.name: text
     Accessible.onPressAction: if (enabled) clicked()
+
+    // Choices can be names from the server: plain text, cut short when long.
+    contentItem: PlainLabel {
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        font: choice.font
+        color: choice.highlighted ? choice.palette.highlightedText : choice.palette.text
+        text: choice.text
+    }
 }

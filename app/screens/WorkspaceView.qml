@@ -23,7 +23,7 @@ Item {
         currentIndex: Store.placeIndex
         Accessible.name: "کسب‌وکار"
         Accessible.onPressAction: if (enabled) popup.open()
-        // The shown choice is told by the box itself, not by a text field.
+        // The shown choice is told by the box itself, not by its label.
         Component.onCompleted: contentItem.Accessible.ignored = true
         delegate: Component {
             ChoiceItem {
@@ -59,30 +59,6 @@ Item {
             elide: Text.ElideRight
             color: Theme.ink
             text: switcher.displayText
-        }
-
-        // Spelled out: an inline component does not wrap a delegate by itself.
-        delegate: Component {
-            ItemDelegate {
-                id: choice
-
-                required property var model
-                required property int index
-
-                width: ListView.view ? ListView.view.width : implicitWidth
-                highlighted: switcher.highlightedIndex === index
-                text: model.text
-
-                contentItem: PlainLabel {
-                    horizontalAlignment: Text.AlignLeft
-                    elide: Text.ElideRight
-                    color: Theme.ink
-                    text: choice.text
-                }
-                background: Rectangle {
-                    color: choice.highlighted ? Theme.accentSoft : Theme.surface
-                }
-            }
         }
 
         background: Rectangle {
