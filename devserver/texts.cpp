@@ -26,6 +26,16 @@ QString tooLarge()
     return u"حجم درخواست از ۱ مگابایت بیشتر است."_s;
 }
 
+QString headTooLarge()
+{
+    return u"سرآیند درخواست بیش از اندازه بزرگ است."_s;
+}
+
+QString badHttp()
+{
+    return u"درخواست HTTP درست نیست."_s;
+}
+
 QString badJson()
 {
     return u"بدنه درخواست یک شیء JSON درست نیست."_s;

@@ -14,6 +14,8 @@ QString notSignedIn();
 QString badCredentials();
 QString foreignOrigin();
 QString tooLarge();
+QString headTooLarge();
+QString badHttp();
 QString badJson();
 QString unknownPath();
 QString wrongMethod();

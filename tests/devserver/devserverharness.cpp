@@ -42,9 +42,10 @@ bool DevServerProcess::restart()
 bool DevServerProcess::launch(const QString &port)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(DEVSERVER_PATH),
-                    {u"--port"_s, port, u"--db"_s, m_directory.filePath(u"state.db"_s), u"--seed"_s,
-                     m_seedPath});
+    m_process.start(
+        QStringLiteral(DEVSERVER_PATH),
+        QStringList{u"--port"_s, port, u"--db"_s, databasePath(), u"--seed"_s, m_seedPath} +
+            m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_failure = m_process.errorString();
         return false;
@@ -69,6 +70,11 @@ bool DevServerProcess::start(const QJsonObject &seed)
     }
     file.close();
     return start(path);
+}
+
+QString DevServerProcess::databasePath() const
+{
+    return m_directory.filePath(u"state.db"_s);
 }
 
 QString DevServerProcess::origin() const

@@ -20,6 +20,10 @@ class DevServerProcess {
 public:
     ~DevServerProcess();
 
+    // Options given to the server besides port, database and seed; set before
+    // start().
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
+
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.
     bool start(const QString &seedPath);
@@ -32,12 +36,17 @@ public:
 
     QString apiBase() const { return m_apiBase; }
     QString origin() const;
+    quint16 port() const { return quint16(QUrl(m_apiBase).port()); }
+    qint64 processId() const { return m_process.processId(); }
+    // The SQLite file that holds the server's state.
+    QString databasePath() const;
     QString failure() const { return m_failure; }
 
 private:
     bool launch(const QString &port);
 
     QString m_seedPath;
+    QStringList m_extraArguments;
     QProcess m_process;
     QTemporaryDir m_directory;
     QString m_apiBase;

@@ -1,0 +1,130 @@
+#include "httpconnection.h"
+
+#include "texts.h"
+
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace DevServer {
+
+namespace {
+
+// What the socket buffers before it is read; the reader holds the rest, so a
+// connection never holds much more than the request limits.
+constexpr qint64 socketBufferBytes = 64 * 1024;
+// A closing connection whose client does not take the last reply is dropped.
+constexpr auto closingGrace = 5s;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Handler handler,
+                               QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_reader(limits.maxHeadBytes, limits.maxBodyBytes)
+    , m_handler(std::move(handler))
+{
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(socketBufferBytes);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_finishing = true;
+        Q_EMIT closed();
+        deleteLater();
+    });
+    // Bytes may have come with the connection already.
+    QTimer::singleShot(0, this, &HttpConnection::readAvailable);
+}
+
+void HttpConnection::readAvailable()
+{
+    if (m_finishing)
+        return;
+    m_reader.append(m_socket->readAll());
+    for (;;) {
+        switch (m_reader.next()) {
+        case RequestReader::Status::incomplete:
+            return;
+        case RequestReader::Status::complete: {
+            const RawRequest request = m_reader.take();
+            write(m_handler(request), request.keepAlive, request.method != "HEAD");
+            if (!request.keepAlive) {
+                finish();
+                return;
+            }
+            break;
+        }
+        case RequestReader::Status::malformed:
+            refuse(400, Text::badHttp());
+            return;
+        case RequestReader::Status::headTooLarge:
+            refuse(431, Text::headTooLarge());
+            return;
+        case RequestReader::Status::bodyTooLarge:
+            refuse(413, Text::tooLarge());
+            return;
+        }
+    }
+}
+
+void HttpConnection::write(const Reply &reply, bool keepAlive, bool withBody)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                      reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    m_socket->write(head + "\r\n");
+    if (withBody)
+        m_socket->write(reply.body);
+}
+
+void HttpConnection::refuse(int status, const QString &message)
+{
+    write(Reply::error(status, message), false, true);
+    finish();
+}
+
+void HttpConnection::finish()
+{
+    m_finishing = true;
+    m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(closingGrace, m_socket, &QTcpSocket::abort);
+}
+
+} // namespace DevServer
