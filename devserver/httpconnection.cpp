@@ -56,15 +56,16 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Han
     , m_socket(socket)
     , m_reader(limits.maxHeadBytes, limits.maxBodyBytes)
     , m_handler(std::move(handler))
+    , m_idleTimeout(limits.idleTimeout)
+    , m_requestTimeout(limits.requestTimeout)
 {
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, &HttpConnection::drop);
+    m_timeout.start(m_idleTimeout);
     m_socket->setParent(this);
     m_socket->setReadBufferSize(socketBufferBytes);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_finishing = true;
-        Q_EMIT closed();
-        deleteLater();
-    });
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::gone);
     // Bytes may have come with the connection already.
     QTimer::singleShot(0, this, &HttpConnection::readAvailable);
 }
@@ -77,9 +78,12 @@ void HttpConnection::readAvailable()
     for (;;) {
         switch (m_reader.next()) {
         case RequestReader::Status::incomplete:
+            watchRequestStart();
             return;
         case RequestReader::Status::complete: {
             const RawRequest request = m_reader.take();
+            m_requestStarted = false;
+            m_timeout.start(m_idleTimeout);
             write(m_handler(request), request.keepAlive, request.method != "HEAD");
             if (!request.keepAlive) {
                 finish();
@@ -98,6 +102,40 @@ void HttpConnection::readAvailable()
             return;
         }
     }
+}
+
+void HttpConnection::watchRequestStart()
+{
+    if (m_requestStarted || !m_reader.isStarted())
+        return;
+    // Counted from the first byte, not renewed by later ones: a client that
+    // trickles a request byte by byte is held to the same time.
+    m_requestStarted = true;
+    m_timeout.start(m_requestTimeout);
+}
+
+bool HttpConnection::isIdle() const
+{
+    return !m_requestStarted && !m_finishing;
+}
+
+void HttpConnection::drop()
+{
+    m_finishing = true;
+    m_timeout.stop();
+    m_socket->abort();
+    gone();
+}
+
+void HttpConnection::gone()
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    m_finishing = true;
+    m_timeout.stop();
+    Q_EMIT closed();
+    deleteLater();
 }
 
 void HttpConnection::write(const Reply &reply, bool keepAlive, bool withBody)
@@ -122,6 +160,7 @@ void HttpConnection::refuse(int status, const QString &message)
 void HttpConnection::finish()
 {
     m_finishing = true;
+    m_timeout.stop();
     m_socket->disconnectFromHost();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         QTimer::singleShot(closingGrace, m_socket, &QTcpSocket::abort);

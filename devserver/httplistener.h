@@ -3,12 +3,16 @@
 #include "httpconnection.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
 
 namespace DevServer {
 
 // Accepts connections on one address and serves each with an HttpConnection.
+// It keeps at most HttpLimits::maxConnections open, and fewer when the
+// process may not open that many files: a new connection beyond that replaces
+// the longest-open idle one, or is closed at once when none is idle.
 class HttpListener : public QObject {
     Q_OBJECT
 
@@ -21,10 +25,15 @@ public:
 
 private:
     void acceptPending();
+    // Makes room for one more connection; false when every one is busy.
+    bool makeRoom();
+    void pauseAfterAcceptError();
 
     QTcpServer m_server;
     HttpLimits m_limits;
     HttpConnection::Handler m_handler;
+    int m_maxConnections;
+    QList<HttpConnection *> m_connections; // oldest first
 };
 
 } // namespace DevServer

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 DevServerProcess::~DevServerProcess()
@@ -23,6 +25,14 @@ void DevServerProcess::stop()
             m_process.kill();
         m_process.waitForFinished(3000);
     }
+}
+
+void DevServerProcess::setOpenFileLimit(int files)
+{
+    m_process.setChildProcessModifier([files] {
+        const rlimit limit{rlim_t(files), rlim_t(files)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 bool DevServerProcess::start(const QString &seedPath)

@@ -23,6 +23,9 @@ public:
     // Options given to the server besides port, database and seed; set before
     // start().
     void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
+    // Lets the server open at most this many files (sockets included); set
+    // before start().
+    void setOpenFileLimit(int files);
 
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.

@@ -1,5 +1,6 @@
 // The local city server's HTTP transport under clients that misbehave: bodies
-// over the limit, announced or streamed.
+// over the limit, announced or streamed; connections left idle or half-sent;
+// more connections than the server may hold.
 
 #include "devserverharness.h"
 #include "processstats.h"
@@ -8,6 +9,9 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -98,21 +102,31 @@ private Q_SLOTS:
     void announcedOversizeBody();
     void streamedOversizeBody_data();
     void streamedOversizeBody();
+    void stalledConnectionClosed_data();
+    void stalledConnectionClosed();
+    void trickledRequestClosed();
+    void servesPastManyIdleConnections();
 
 private:
-    void checkStillServing();
+    void checkStillServing(const DevServerProcess &server);
 
+    // Default timeouts, and few descriptors to hold connections with.
     DevServerProcess m_server;
+    // Timeouts short enough to wait for.
+    DevServerProcess m_hasty;
 };
 
 void TestDevServerTransport::initTestCase()
 {
+    m_server.setOpenFileLimit(64);
     QVERIFY2(m_server.start(testSeed()), qPrintable(m_server.failure()));
+    m_hasty.setExtraArguments({u"--idle-timeout"_s, u"1"_s, u"--request-timeout"_s, u"2"_s});
+    QVERIFY2(m_hasty.start(testSeed()), qPrintable(m_hasty.failure()));
 }
 
-void TestDevServerTransport::checkStillServing()
+void TestDevServerTransport::checkStillServing(const DevServerProcess &server)
 {
-    ApiClient device(m_server);
+    ApiClient device(server);
     QCOMPARE(device.get(u"me"_s).status, 200);
 }
 
@@ -138,7 +152,7 @@ void TestDevServerTransport::announcedOversizeBody()
     QVERIFY2(client.isClosed(), "the connection stayed open waiting for the body");
     QVERIFY2(reply.startsWith("HTTP/1.1 413 "), reply.left(100).constData());
     QCOMPARE(replyBody(reply).value(u"error").toString(), tooLarge);
-    checkStillServing();
+    checkStillServing(m_server);
 }
 
 void TestDevServerTransport::streamedOversizeBody_data()
@@ -172,7 +186,71 @@ void TestDevServerTransport::streamedOversizeBody()
     const qint64 after = residentBytes(m_server.processId());
     QVERIFY2(after - before < 16 * mebibyte,
              qPrintable(u"grew from %1 to %2 bytes"_s.arg(before).arg(after)));
-    checkStillServing();
+    checkStillServing(m_server);
+}
+
+void TestDevServerTransport::stalledConnectionClosed_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("replyStart");
+
+    QTest::newRow("nothing sent") << QByteArray() << QByteArray();
+    QTest::newRow("idle after an answer")
+        << "GET /velmo/api/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"_ba
+        << "HTTP/1.1 200 "_ba;
+    QTest::newRow("half a head") << "GET /velmo/api/me HTTP/1.1\r\nHost: 127.0.0.1\r\n"_ba
+                                 << QByteArray();
+    QTest::newRow("half a body") << postHead("Content-Length: 100") + R"({"user)" << QByteArray();
+}
+
+void TestDevServerTransport::stalledConnectionClosed()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, replyStart);
+
+    RawClient client;
+    QVERIFY(client.connectTo(m_hasty.port()));
+    if (!sent.isEmpty())
+        client.send(sent);
+    const QByteArray reply = client.readUntilClosed(6000);
+    QVERIFY2(client.isClosed(), "the server kept the connection");
+    QVERIFY2(reply.startsWith(replyStart), reply.left(100).constData());
+    checkStillServing(m_hasty);
+}
+
+// Every byte comes well within the idle time, but the whole request would take
+// far longer than a request may.
+void TestDevServerTransport::trickledRequestClosed()
+{
+    const QByteArray request =
+        "GET /velmo/api/me HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(200, 'a') +
+        "\r\n\r\n";
+    RawClient client;
+    QVERIFY(client.connectTo(m_hasty.port()));
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = 0; i < request.size() && !client.isClosed(); ++i) {
+        client.send(request.sliced(i, 1));
+        client.readUntilClosed(100);
+    }
+    QVERIFY2(client.isClosed(), "the whole trickled request was taken");
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(u"closed after %1 ms"_s.arg(timer.elapsed())));
+}
+
+// The server may open 64 files here; clients that open far more connections
+// and leave them idle must not lock everyone else out.
+void TestDevServerTransport::servesPastManyIdleConnections()
+{
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 150; ++i) {
+        idle.push_back(std::make_unique<RawClient>());
+        idle.back()->connectTo(m_server.port());
+    }
+    checkStillServing(m_server);
+    RawClient late;
+    QVERIFY(late.connectTo(m_server.port()));
+    late.send("GET /velmo/api/me HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QVERIFY(late.readUntilClosed(5000).startsWith("HTTP/1.1 200 "));
 }
 
 QTEST_GUILESS_MAIN(TestDevServerTransport)
