@@ -4,6 +4,7 @@
 
 #include "cityserver.h"
 #include "clock.h"
+#include "passwords.h"
 #include "seed.h"
 #include "simulator.h"
 #include "sql.h"
@@ -27,6 +28,7 @@ struct Options {
     quint16 port = 8765;
     int simulateSeconds = 0;
     HttpLimits http;
+    int hashIterations = Passwords::defaultIterations;
 };
 
 void say(FILE *stream, const QString &line)
@@ -52,6 +54,12 @@ std::optional<Options> parse(const QCoreApplication &application)
          u"SECONDS"_s},
         {u"max-connections"_s, u"Keep at most N connections open (default 256)."_s, u"N"_s},
     });
+    // For tests only: a seed's accounts are hashed at start, and every
+    // sign-in hashes again; the full count makes each take most of a second.
+    QCommandLineOption hashIterations(u"pbkdf2-iterations"_s,
+                                      u"Iterations of new password hashes."_s, u"N"_s);
+    hashIterations.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(hashIterations);
     parser.process(application);
 
     Options options;
@@ -79,8 +87,10 @@ std::optional<Options> parse(const QCoreApplication &application)
     const auto idle = positive(u"idle-timeout"_s, int(options.http.idleTimeout.count()));
     const auto request = positive(u"request-timeout"_s, int(options.http.requestTimeout.count()));
     const auto connections = positive(u"max-connections"_s, options.http.maxConnections);
-    if (!simulate || !idle || !request || !connections)
+    const auto iterations = positive(u"pbkdf2-iterations"_s, Passwords::defaultIterations);
+    if (!simulate || !idle || !request || !connections || !iterations)
         return std::nullopt;
+    options.hashIterations = *iterations;
     options.simulateSeconds = *simulate;
     options.http.idleTimeout = std::chrono::seconds(*idle);
     options.http.requestTimeout = std::chrono::seconds(*request);
@@ -101,6 +111,7 @@ int main(int argc, char *argv[])
     if (!options)
         return 2;
 
+    Passwords::setIterations(options->hashIterations);
     QString error;
     if (!Sql::open(options->database, &error)) {
         say(stderr, u"cannot open the database: %1"_s.arg(error));

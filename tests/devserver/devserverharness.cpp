@@ -52,10 +52,10 @@ bool DevServerProcess::restart()
 bool DevServerProcess::launch(const QString &port)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(
-        QStringLiteral(DEVSERVER_PATH),
-        QStringList{u"--port"_s, port, u"--db"_s, databasePath(), u"--seed"_s, m_seedPath} +
-            m_extraArguments);
+    QStringList arguments{u"--port"_s, port, u"--db"_s, databasePath(), u"--seed"_s, m_seedPath};
+    if (m_passwordIterations > 0)
+        arguments << u"--pbkdf2-iterations"_s << QString::number(m_passwordIterations);
+    m_process.start(QStringLiteral(DEVSERVER_PATH), arguments + m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_failure = m_process.errorString();
         return false;

@@ -26,6 +26,9 @@ public:
     // Lets the server open at most this many files (sockets included); set
     // before start().
     void setOpenFileLimit(int files);
+    // Iterations of the server's password hashes; 0 leaves the server's own
+    // (slow) default. Tests use few, so that start and sign-in stay quick.
+    void setPasswordIterations(int iterations) { m_passwordIterations = iterations; }
 
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.
@@ -50,6 +53,7 @@ private:
 
     QString m_seedPath;
     QStringList m_extraArguments;
+    int m_passwordIterations = 1000;
     QProcess m_process;
     QTemporaryDir m_directory;
     QString m_apiBase;
