@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include "fa.h"
+#include "menu.h"
 
 using namespace Qt::StringLiterals;
 
@@ -158,7 +159,8 @@ QString itemNameMissing()
 
 QString badPrice(const QString &price)
 {
-    return u"قیمت «%1» یک عدد درست به تومان نیست."_s.arg(price);
+    return u"قیمت «%1» یک عدد درست به تومان نیست؛ قیمت باید عددی صحیح از %2 تا %3 تومان باشد."_s
+        .arg(price, Fa::number(1), Fa::number(Menu::maxPrice));
 }
 
 QString duplicateItem(const QString &id)
