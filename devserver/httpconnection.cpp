@@ -17,6 +17,12 @@ namespace {
 constexpr qint64 socketBufferBytes = 64 * 1024;
 // A closing connection whose client does not take the last reply is dropped.
 constexpr auto closingGrace = 5s;
+// After refusing a request the connection reads on, throwing the bytes away,
+// for a moment: a client that is still sending the refused body then gets to
+// read the answer, where closing at once with its bytes unread would reset
+// the connection under it. Bounded in time and in bytes, so that a client
+// streaming without end is cut off all the same.
+constexpr auto drainTime = 1s;
 
 QByteArray reasonPhrase(int status)
 {
@@ -58,9 +64,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Han
     , m_handler(std::move(handler))
     , m_idleTimeout(limits.idleTimeout)
     , m_requestTimeout(limits.requestTimeout)
+    , m_drainLimit(2 * limits.maxBodyBytes)
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &HttpConnection::drop);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { m_draining ? finish() : drop(); });
     m_timeout.start(m_idleTimeout);
     m_socket->setParent(this);
     m_socket->setReadBufferSize(socketBufferBytes);
@@ -72,6 +79,12 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Han
 
 void HttpConnection::readAvailable()
 {
+    if (m_draining) {
+        m_drainLimit -= m_socket->readAll().size();
+        if (m_drainLimit < 0)
+            finish();
+        return;
+    }
     if (m_finishing)
         return;
     m_reader.append(m_socket->readAll());
@@ -154,12 +167,16 @@ void HttpConnection::write(const Reply &reply, bool keepAlive, bool withBody)
 void HttpConnection::refuse(int status, const QString &message)
 {
     write(Reply::error(status, message), false, true);
-    finish();
+    m_finishing = true;
+    m_draining = true;
+    m_timeout.start(drainTime);
+    readAvailable();
 }
 
 void HttpConnection::finish()
 {
     m_finishing = true;
+    m_draining = false;
     m_timeout.stop();
     m_socket->disconnectFromHost();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)

@@ -50,7 +50,8 @@ Q_SIGNALS:
 private:
     void readAvailable();
     void write(const Reply &reply, bool keepAlive, bool withBody);
-    // Answers with the error and closes; nothing more is read.
+    // Answers with the error and closes; what follows is not read into the
+    // request, only thrown away for a moment.
     void refuse(int status, const QString &message);
     void finish();
     // Once, when the socket is closed: tells the listener and goes.
@@ -65,6 +66,8 @@ private:
     std::chrono::seconds m_idleTimeout;
     std::chrono::seconds m_requestTimeout;
     bool m_requestStarted = false;
+    qint64 m_drainLimit; // bytes still to throw away after a refusal
+    bool m_draining = false;
     bool m_finishing = false;
     bool m_gone = false;
 };
