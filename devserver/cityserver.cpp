@@ -33,6 +33,7 @@ std::optional<Request> requestFrom(const RawRequest &source)
     request.path = url.path();
     request.query = QUrlQuery(url);
     request.body = source.body;
+    request.client = source.client;
     for (const auto &[name, value] : source.headers) {
         if (name.compare("origin", Qt::CaseInsensitive) == 0)
             request.origin = value;

@@ -94,7 +94,8 @@ void HttpConnection::readAvailable()
             watchRequestStart();
             return;
         case RequestReader::Status::complete: {
-            const RawRequest request = m_reader.take();
+            RawRequest request = m_reader.take();
+            request.client = m_socket->peerAddress().toString();
             m_requestStarted = false;
             m_timeout.start(m_idleTimeout);
             write(m_handler(request), request.keepAlive, request.method != "HEAD");

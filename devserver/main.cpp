@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "passwords.h"
 #include "seed.h"
+#include "signinthrottle.h"
 #include "simulator.h"
 #include "sql.h"
 
@@ -29,6 +30,7 @@ struct Options {
     int simulateSeconds = 0;
     HttpLimits http;
     int hashIterations = Passwords::defaultIterations;
+    std::chrono::seconds signInWindow = SignInThrottle::defaultWindow;
 };
 
 void say(FILE *stream, const QString &line)
@@ -53,6 +55,10 @@ std::optional<Options> parse(const QCoreApplication &application)
          u" (default 10)."_s,
          u"SECONDS"_s},
         {u"max-connections"_s, u"Keep at most N connections open (default 256)."_s, u"N"_s},
+        {u"sign-in-window"_s,
+         u"Refuse sign-in for an account after 5 failures, or for an address after 20,"
+         u" within SECONDS (default 900)."_s,
+         u"SECONDS"_s},
     });
     // For tests only: a seed's accounts are hashed at start, and every
     // sign-in hashes again; the full count makes each take most of a second.
@@ -88,8 +94,11 @@ std::optional<Options> parse(const QCoreApplication &application)
     const auto request = positive(u"request-timeout"_s, int(options.http.requestTimeout.count()));
     const auto connections = positive(u"max-connections"_s, options.http.maxConnections);
     const auto iterations = positive(u"pbkdf2-iterations"_s, Passwords::defaultIterations);
-    if (!simulate || !idle || !request || !connections || !iterations)
+    const auto signInWindow =
+        positive(u"sign-in-window"_s, int(SignInThrottle::defaultWindow.count()));
+    if (!simulate || !idle || !request || !connections || !iterations || !signInWindow)
         return std::nullopt;
+    options.signInWindow = std::chrono::seconds(*signInWindow);
     options.hashIterations = *iterations;
     options.simulateSeconds = *simulate;
     options.http.idleTimeout = std::chrono::seconds(*idle);
@@ -112,6 +121,7 @@ int main(int argc, char *argv[])
         return 2;
 
     Passwords::setIterations(options->hashIterations);
+    SignInThrottle::setWindow(options->signInWindow);
     QString error;
     if (!Sql::open(options->database, &error)) {
         say(stderr, u"cannot open the database: %1"_s.arg(error));

@@ -15,6 +15,7 @@ struct RawRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool keepAlive = true;
+    QString client; // the peer's address; the connection fills it in
 
     // The values of every header with this name (any case), in order.
     QList<QByteArray> headerValues(QByteArrayView name) const;

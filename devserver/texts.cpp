@@ -17,6 +17,11 @@ QString badCredentials()
     return u"نام کاربری یا رمز عبور درست نیست."_s;
 }
 
+QString tooManyAttempts()
+{
+    return u"تلاش‌های ناموفق زیاد بود؛ چند دقیقه بعد دوباره امتحان کن."_s;
+}
+
 QString foreignOrigin()
 {
     return u"این درخواست از نشانی دیگری فرستاده شده و پذیرفته نشد."_s;

@@ -12,6 +12,7 @@ namespace DevServer::Text {
 // Transport and sign-in
 QString notSignedIn();
 QString badCredentials();
+QString tooManyAttempts();
 QString foreignOrigin();
 QString tooLarge();
 QString headTooLarge();

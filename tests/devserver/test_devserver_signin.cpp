@@ -1,9 +1,10 @@
 // How the local city server keeps accounts: the database file, the password
-// hashes and their upgrade.
+// hashes and their upgrade, and the brake on guessing passwords.
 
 #include "devserverharness.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPasswordDigestor>
 #include <QSqlDatabase>
@@ -74,12 +75,20 @@ private Q_SLOTS:
     void storedHashIsStandardPbkdf2();
     void newHashesTakeFullIterations();
     void oldHashUpgradedAtSignIn();
+    void repeatedFailuresBlockTheAccount();
+    void successClearsTheAccountsFailures();
+    void repeatedFailuresBlockTheAddress();
 
 private:
+    // Signs in until the sign-in window has passed for the account.
+    bool waitForWindow(const QString &username, const QString &password);
+
     DevServerProcess m_server;
     // The server's own iteration count, with one account so that it starts
     // quickly all the same.
     DevServerProcess m_full;
+    // A sign-in window short enough to wait for.
+    DevServerProcess m_throttled;
 };
 
 void TestDevServerSignIn::initTestCase()
@@ -92,6 +101,8 @@ void TestDevServerSignIn::initTestCase()
                                                {u"password"_s, u"owner-secret"_s}}}},
         {u"places"_s, QJsonArray()}};
     QVERIFY2(m_full.start(oneAccount), qPrintable(m_full.failure()));
+    m_throttled.setExtraArguments({u"--sign-in-window"_s, u"2"_s});
+    QVERIFY2(m_throttled.start(testSeed()), qPrintable(m_throttled.failure()));
 }
 
 // The file holds password hashes and session tokens.
@@ -140,6 +151,57 @@ void TestDevServerSignIn::oldHashUpgradedAtSignIn()
     QCOMPARE(renewed.iterations, 600000);
     QVERIFY(renewed.salt != oldSalt);
     QCOMPARE(signIn(m_full, u"owner"_s, u"owner-secret"_s).status, 200);
+}
+
+bool TestDevServerSignIn::waitForWindow(const QString &username, const QString &password)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 6000) {
+        if (signIn(m_throttled, username, password).status == 200)
+            return true;
+        QTest::qWait(250);
+    }
+    return false;
+}
+
+void TestDevServerSignIn::repeatedFailuresBlockTheAccount()
+{
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(signIn(m_throttled, u"staff"_s, u"guess-%1"_s.arg(i)).status, 401);
+
+    // Even the right password is not heard now.
+    const Response blocked = signIn(m_throttled, u"staff"_s, u"staff-secret"_s);
+    QCOMPARE(blocked.status, 429);
+    QCOMPARE(blocked.error(), u"تلاش\u200cهای ناموفق زیاد بود؛ چند دقیقه بعد دوباره امتحان کن."_s);
+    QVERIFY(blocked.header("Set-Cookie").isEmpty());
+    QVERIFY(blocked.header("Retry-After").toInt() >= 1);
+    // Other accounts are not held up by it.
+    QCOMPARE(signIn(m_throttled, u"owner"_s, u"owner-secret"_s).status, 200);
+
+    QVERIFY2(waitForWindow(u"staff"_s, u"staff-secret"_s), "still refused after the window");
+}
+
+void TestDevServerSignIn::successClearsTheAccountsFailures()
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(signIn(m_throttled, u"owner"_s, u"guess-%1"_s.arg(i)).status, 401);
+        QCOMPARE(signIn(m_throttled, u"owner"_s, u"owner-secret"_s).status, 200);
+    }
+    QVERIFY(waitForWindow(u"owner"_s, u"owner-secret"_s));
+}
+
+// Guessing across many account names from one address is held up as well.
+void TestDevServerSignIn::repeatedFailuresBlockTheAddress()
+{
+    // The failures of the tests before still count for the address until
+    // their window has passed.
+    QTest::qWait(2500);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(signIn(m_throttled, u"nobody-%1"_s.arg(i), u"guess"_s).status, 401);
+    QCOMPARE(signIn(m_throttled, u"owner"_s, u"owner-secret"_s).status, 429);
+    QVERIFY2(waitForWindow(u"owner"_s, u"owner-secret"_s), "still refused after the window");
 }
 
 QTEST_GUILESS_MAIN(TestDevServerSignIn)
