@@ -54,7 +54,7 @@ QString unknownPath()
 
 QString wrongMethod()
 {
-    return u"این نشانی با این روش درخواست کار نمیکند."_s;
+    return u"این نشانی با این روش درخواست کار نمی‌کند."_s;
 }
 
 QString internalError()
@@ -109,7 +109,7 @@ QString noAccess()
 
 QString ownerOnly()
 {
-    return u"فقط مالک این مکان میتواند این کار را بکند."_s;
+    return u"فقط مالک این مکان می‌تواند این کار را بکند."_s;
 }
 
 QString unknownOrder()
@@ -124,7 +124,7 @@ QString orderChanged()
 
 QString transitionRefused(const QString &fromStatus, const QString &toStatus)
 {
-    return u"سفارش از «%1» به «%2» نمیرود."_s.arg(fromStatus, toStatus);
+    return u"سفارش از «%1» به «%2» نمی‌رود."_s.arg(fromStatus, toStatus);
 }
 
 QString reasonNeeded()
@@ -190,7 +190,7 @@ QString badReplySeconds(int min, int max)
 
 QString badRange()
 {
-    return u"بازه معتبر نیست؛ روز آغاز نباید بعد از روز پایان باشد و بازه بیشتر از ۳۶۶ روز نمیشود."_s;
+    return u"بازه معتبر نیست؛ روز آغاز نباید بعد از روز پایان باشد و بازه بیشتر از ۳۶۶ روز نمی‌شود."_s;
 }
 
 QString badRole()
@@ -205,7 +205,7 @@ QString unknownAccount()
 
 QString ownAccess()
 {
-    return u"دسترسی خودت را نمیتوانی برداری یا کم کنی."_s;
+    return u"دسترسی خودت را نمی‌توانی برداری یا کم کنی."_s;
 }
 
 QString orderingOff()
@@ -225,7 +225,7 @@ QString itemUnavailable(const QString &name)
 
 QString itemUnpriced(const QString &name)
 {
-    return u"«%1» قیمت ندارد و سفارش گرفته نمیشود."_s.arg(name);
+    return u"«%1» قیمت ندارد و سفارش گرفته نمی‌شود."_s.arg(name);
 }
 
 QString notOnMenu(const QString &id)
@@ -235,7 +235,7 @@ QString notOnMenu(const QString &id)
 
 QString emptyOrder()
 {
-    return u"سفارش دست کم یک مورد لازم دارد."_s;
+    return u"سفارش دست‌کم یک مورد لازم دارد."_s;
 }
 
 QString orderLineNotObject()
