@@ -47,7 +47,15 @@ std::optional<Account> signIn(const QString &username, const QString &password)
                               query.value(4).toByteArray()};
     if (!verifyPassword(password, stored))
         return std::nullopt;
-    return Account{query.value(0).toString(), query.value(1).toString()};
+    const Account account{query.value(0).toString(), query.value(1).toString()};
+    // The password is at hand only now: a hash from before the iteration
+    // count was raised is replaced by one with the current count.
+    if (isOutdated(stored)) {
+        const PasswordHash renewed = hashPassword(password);
+        Sql::run(u"UPDATE accounts SET salt = ?, iterations = ?, hash = ? WHERE id = ?"_s,
+                 {renewed.salt, renewed.iterations, renewed.hash, account.id});
+    }
+    return account;
 }
 
 } // namespace DevServer::Accounts

@@ -20,8 +20,9 @@ bool add(const Account &account, const QString &password);
 std::optional<Account> byId(const QString &id);
 std::optional<Account> byUsername(const QString &username);
 
-// The account when the password is its own. An unknown username costs the
-// same work as a known one, so that timing does not tell them apart.
+// The account when the password is its own; its hash is brought up to the
+// current iteration count on the way. An unknown username costs the same work
+// as a known one, so that timing does not tell them apart.
 std::optional<Account> signIn(const QString &username, const QString &password);
 
 } // namespace Accounts

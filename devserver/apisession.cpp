@@ -3,6 +3,7 @@
 #include "apihandlers.h"
 #include "clock.h"
 #include "sessions.h"
+#include "signinthrottle.h"
 #include "texts.h"
 
 #include <QJsonArray>
@@ -32,10 +33,20 @@ Reply login(const Request &request)
     if (fields->problem())
         return Reply::refusal(*fields->problem());
 
-    const auto account = Accounts::signIn(username, password);
-    if (!account)
-        return Reply::error(401, Text::badCredentials());
     const double at = now();
+    // Refused before the password is even checked, so that a guesser learns
+    // nothing while blocked, and spends no hashing time of the server's.
+    if (const auto wait = SignInThrottle::blockedFor(username, request.client, at)) {
+        Reply reply = Reply::error(429, Text::tooManyAttempts());
+        reply.addHeader("Retry-After", QByteArray::number(*wait));
+        return reply;
+    }
+    const auto account = Accounts::signIn(username, password);
+    if (!account) {
+        SignInThrottle::recordFailure(username, request.client, at);
+        return Reply::error(401, Text::badCredentials());
+    }
+    SignInThrottle::recordSuccess(username);
     const Sessions::Started session = Sessions::start(*account, at);
     Reply reply = Reply::json({{u"ok"_s, true}, {u"me"_s, meJson(*account)}});
     reply.addHeader("Set-Cookie", Sessions::setCookie(session, at));

@@ -7,10 +7,8 @@
 #include "qrcode.h"
 #include "texts.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
-#include <QTcpSocket>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QtGlobal>
 
 #include <exception>
@@ -23,24 +21,20 @@ namespace {
 
 const QString apiPrefix = u"/velmo/api/"_s;
 
-Request requestFrom(const QHttpServerRequest &source)
+std::optional<Request> requestFrom(const RawRequest &source)
 {
+    const QUrl url = QUrl::fromEncoded(source.target);
+    if (!url.isValid() || !url.isRelative())
+        return std::nullopt;
     Request request;
-    switch (source.method()) {
-    case QHttpServerRequest::Method::Get:
-        request.method = Request::Method::get;
-        break;
-    case QHttpServerRequest::Method::Post:
-        request.method = Request::Method::post;
-        break;
-    default:
-        request.method = Request::Method::other;
-        break;
-    }
-    request.path = source.url().path();
-    request.query = source.query();
-    request.body = source.body();
-    for (const auto &[name, value] : source.headers()) {
+    request.method = source.method == "GET"    ? Request::Method::get
+                     : source.method == "POST" ? Request::Method::post
+                                               : Request::Method::other;
+    request.path = url.path();
+    request.query = QUrlQuery(url);
+    request.body = source.body;
+    request.client = source.client;
+    for (const auto &[name, value] : source.headers) {
         if (name.compare("origin", Qt::CaseInsensitive) == 0)
             request.origin = value;
         else if (name.compare("cookie", Qt::CaseInsensitive) == 0)
@@ -49,20 +43,16 @@ Request requestFrom(const QHttpServerRequest &source)
     return request;
 }
 
-void send(const Reply &reply, QHttpServerResponder &&responder)
-{
-    QHttpServerResponse response(reply.contentType, reply.body,
-                                 static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    for (const auto &[name, value] : reply.headers)
-        response.addHeader(name, value);
-    response.write(std::move(responder));
-}
-
 } // namespace
+
+CityServer::CityServer(const HttpLimits &limits)
+    : m_listener(limits, [this](const RawRequest &request) { return serve(request); })
+{
+}
 
 bool CityServer::listenLocally(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
+    m_port = m_listener.listen(QHostAddress::LocalHost, port);
     return m_port != 0;
 }
 
@@ -81,22 +71,17 @@ QString CityServer::menuAddress(const QString &placeId) const
     return origin() + u"/velmo/menu?id="_s + QString::fromLatin1(QUrl::toPercentEncoding(placeId));
 }
 
-bool CityServer::handleRequest(const QHttpServerRequest &source, QTcpSocket *socket)
+Reply CityServer::serve(const RawRequest &source) const
 {
-    Reply reply;
+    const auto request = requestFrom(source);
+    if (!request)
+        return Reply::error(400, Text::badHttp());
     try {
-        reply = route(requestFrom(source));
+        return route(*request);
     } catch (const std::exception &error) {
         qWarning("request failed: %s", error.what());
-        reply = Reply::error(500, Text::internalError());
+        return Reply::error(500, Text::internalError());
     }
-    send(reply, makeResponder(source, socket));
-    return true;
-}
-
-void CityServer::missingHandler(const QHttpServerRequest &source, QTcpSocket *socket)
-{
-    send(Reply::error(404, Text::unknownPath()), makeResponder(source, socket));
 }
 
 bool CityServer::isOwnOrigin(const QByteArray &origin) const
@@ -107,8 +92,6 @@ bool CityServer::isOwnOrigin(const QByteArray &origin) const
 
 Reply CityServer::route(const Request &request) const
 {
-    if (request.body.size() > maxBodyBytes)
-        return Reply::error(413, Text::tooLarge());
     // A page of another site may make the browser post here; the session
     // cookie would go along, so such requests are refused outright.
     if (request.method == Request::Method::post && request.origin && !isOwnOrigin(*request.origin))

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "http.h"
+#include "httplistener.h"
 
-#include <QAbstractHttpServer>
 #include <QString>
 
 namespace DevServer {
@@ -11,11 +11,9 @@ namespace DevServer {
 // under /velmo/api/, the public menu page at /velmo/menu?id=PLACE and its QR
 // code at /velmo/menu/qr?id=PLACE. Requests are served one at a time on the
 // thread that owns it.
-class CityServer : public QAbstractHttpServer {
-    Q_OBJECT
-
+class CityServer {
 public:
-    using QAbstractHttpServer::QAbstractHttpServer;
+    explicit CityServer(const HttpLimits &limits = {});
 
     // Listens on 127.0.0.1; port 0 takes a free one. False when it cannot.
     bool listenLocally(quint16 port);
@@ -27,18 +25,14 @@ public:
     QString apiBase() const;
     QString menuAddress(const QString &placeId) const;
 
-    static constexpr qsizetype maxBodyBytes = 1024 * 1024;
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
+    Reply serve(const RawRequest &request) const;
     Reply route(const Request &request) const;
     Reply publicMenu(const Request &request) const;
     Reply menuQrCode(const Request &request) const;
     bool isOwnOrigin(const QByteArray &origin) const;
 
+    HttpListener m_listener;
     quint16 m_port = 0;
 };
 

@@ -25,6 +25,7 @@ struct Request {
     QByteArray body;
     std::optional<QByteArray> origin; // the "Origin" header when sent
     QByteArray cookies;               // the "Cookie" header, possibly empty
+    QString client;                   // the address the request came from
 
     // The value of one query item, fully decoded; the last one wins when an
     // item is repeated.

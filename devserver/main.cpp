@@ -4,13 +4,16 @@
 
 #include "cityserver.h"
 #include "clock.h"
+#include "passwords.h"
 #include "seed.h"
+#include "signinthrottle.h"
 #include "simulator.h"
 #include "sql.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -25,6 +28,9 @@ struct Options {
     QString seed;
     quint16 port = 8765;
     int simulateSeconds = 0;
+    HttpLimits http;
+    int hashIterations = Passwords::defaultIterations;
+    std::chrono::seconds signInWindow = SignInThrottle::defaultWindow;
 };
 
 void say(FILE *stream, const QString &line)
@@ -43,7 +49,23 @@ std::optional<Options> parse(const QCoreApplication &application)
         {u"seed"_s, u"JSON seed to load into an empty database."_s, u"FILE"_s},
         {u"port"_s, u"Port on 127.0.0.1 (default 8765; 0 picks a free one)."_s, u"N"_s, u"8765"_s},
         {u"simulate"_s, u"Place a random customer order every SECONDS."_s, u"SECONDS"_s},
+        {u"idle-timeout"_s, u"Close a connection idle for SECONDS (default 30)."_s, u"SECONDS"_s},
+        {u"request-timeout"_s,
+         u"Close a connection whose request has not arrived whole SECONDS after it began"
+         u" (default 10)."_s,
+         u"SECONDS"_s},
+        {u"max-connections"_s, u"Keep at most N connections open (default 256)."_s, u"N"_s},
+        {u"sign-in-window"_s,
+         u"Refuse sign-in for an account after 5 failures, or for an address after 20,"
+         u" within SECONDS (default 900)."_s,
+         u"SECONDS"_s},
     });
+    // For tests only: a seed's accounts are hashed at start, and every
+    // sign-in hashes again; the full count makes each take most of a second.
+    QCommandLineOption hashIterations(u"pbkdf2-iterations"_s,
+                                      u"Iterations of new password hashes."_s, u"N"_s);
+    hashIterations.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(hashIterations);
     parser.process(application);
 
     Options options;
@@ -56,13 +78,32 @@ std::optional<Options> parse(const QCoreApplication &application)
         return std::nullopt;
     }
     options.port = quint16(port);
-    if (parser.isSet(u"simulate"_s)) {
-        options.simulateSeconds = parser.value(u"simulate"_s).toInt(&valid);
-        if (!valid || options.simulateSeconds < 1) {
-            say(stderr, u"--simulate must be a whole number of seconds, 1 or more"_s);
+    // A whole number, 1 or more; the fallback when the option is not given.
+    const auto positive = [&](const QString &name, int fallback) -> std::optional<int> {
+        if (!parser.isSet(name))
+            return fallback;
+        const int number = parser.value(name).toInt(&valid);
+        if (!valid || number < 1) {
+            say(stderr, u"--%1 must be a whole number, 1 or more"_s.arg(name));
             return std::nullopt;
         }
-    }
+        return number;
+    };
+    const auto simulate = positive(u"simulate"_s, 0);
+    const auto idle = positive(u"idle-timeout"_s, int(options.http.idleTimeout.count()));
+    const auto request = positive(u"request-timeout"_s, int(options.http.requestTimeout.count()));
+    const auto connections = positive(u"max-connections"_s, options.http.maxConnections);
+    const auto iterations = positive(u"pbkdf2-iterations"_s, Passwords::defaultIterations);
+    const auto signInWindow =
+        positive(u"sign-in-window"_s, int(SignInThrottle::defaultWindow.count()));
+    if (!simulate || !idle || !request || !connections || !iterations || !signInWindow)
+        return std::nullopt;
+    options.signInWindow = std::chrono::seconds(*signInWindow);
+    options.hashIterations = *iterations;
+    options.simulateSeconds = *simulate;
+    options.http.idleTimeout = std::chrono::seconds(*idle);
+    options.http.requestTimeout = std::chrono::seconds(*request);
+    options.http.maxConnections = *connections;
     return options;
 }
 
@@ -79,6 +120,8 @@ int main(int argc, char *argv[])
     if (!options)
         return 2;
 
+    Passwords::setIterations(options->hashIterations);
+    SignInThrottle::setWindow(options->signInWindow);
     QString error;
     if (!Sql::open(options->database, &error)) {
         say(stderr, u"cannot open the database: %1"_s.arg(error));
@@ -99,7 +142,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    CityServer server;
+    CityServer server(options->http);
     if (!server.listenLocally(options->port)) {
         say(stderr, u"cannot listen on 127.0.0.1:%1"_s.arg(options->port));
         return 1;

@@ -12,7 +12,6 @@ namespace DevServer::Menu {
 
 namespace {
 
-constexpr int maxDigits = 12;
 constexpr int maxNameLength = 100;
 
 // A fresh id that no item of the menu uses yet.
@@ -46,8 +45,12 @@ Outcome<QString> priceText(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return QString();
-    if (const auto number = wholeNumber(value); number && *number >= 0)
+    if (value.isDouble()) {
+        const auto number = wholeNumber(value);
+        if (!number || *number < 1 || *number > maxPrice)
+            return refuse(400, Text::badPrice(QString::number(value.toDouble(), 'g', 17)));
         return QString::number(*number);
+    }
     if (!value.isString())
         return refuse(400, Text::notText(u"price"_s));
     if (!isValidPrice(value.toString()))
@@ -98,7 +101,7 @@ Outcome<QJsonObject> normaliseItem(const QJsonValue &value)
 std::optional<qint64> priceValue(const QString &text)
 {
     qint64 value = 0;
-    int digits = 0;
+    bool anyDigit = false;
     for (const QChar c : text.trimmed()) {
         int digit = -1;
         if (c >= u'0' && c <= u'9')
@@ -111,11 +114,12 @@ std::optional<qint64> priceValue(const QString &text)
             continue;
         else
             return std::nullopt;
-        if (++digits > maxDigits)
-            return std::nullopt;
+        anyDigit = true;
         value = value * 10 + digit;
+        if (value > maxPrice)
+            return std::nullopt;
     }
-    if (digits == 0)
+    if (!anyDigit || value < 1)
         return std::nullopt;
     return value;
 }

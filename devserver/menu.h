@@ -13,12 +13,16 @@
 
 namespace DevServer::Menu {
 
-// A price text names a whole number of toman in ASCII, Persian or Arabic
+// The one rule for prices, wherever one is saved or read: a whole number of
+// toman from 1 to maxPrice. A price text writes it in ASCII, Persian or Arabic
 // digits, optionally grouped with "," or the Arabic thousands separator, with
 // white space around it allowed; an empty (or blank) text means no price.
+inline constexpr qint64 maxPrice = 1'000'000'000;
+
 bool isValidPrice(const QString &text);
 
-// The toman that a price names; nothing for no price or a text that is not one.
+// The toman that a price names; nothing for no price or a text that is not
+// one within the rule.
 std::optional<qint64> priceValue(const QString &text);
 
 // Checks a menu as sent with a save (or given by a seed) and brings it into the

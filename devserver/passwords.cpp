@@ -1,23 +1,21 @@
 #include "passwords.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include "pbkdf2.h"
+
 #include <QRandomGenerator>
 
 namespace DevServer {
 
 namespace {
 
-// Enough to make guessing slow while keeping the start with a seed of several
-// accounts well under a second.
-constexpr int iterations = 20000;
 constexpr int saltBytes = 16;
 constexpr int hashBytes = 32;
 
+int currentIterations = Passwords::defaultIterations;
+
 QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              rounds, hashBytes);
+    return pbkdf2Sha256(password.toUtf8(), salt, rounds);
 }
 
 QByteArray randomBytes(int count)
@@ -30,10 +28,25 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
+void Passwords::setIterations(int iterations)
+{
+    currentIterations = iterations;
+}
+
+int Passwords::iterations()
+{
+    return currentIterations;
+}
+
 PasswordHash hashPassword(const QString &password)
 {
     const QByteArray salt = randomBytes(saltBytes);
-    return PasswordHash{salt, iterations, derive(password, salt, iterations)};
+    return PasswordHash{salt, currentIterations, derive(password, salt, currentIterations)};
+}
+
+bool isOutdated(const PasswordHash &stored)
+{
+    return stored.iterations < currentIterations;
 }
 
 bool verifyPassword(const QString &password, const PasswordHash &stored)

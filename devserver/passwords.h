@@ -14,9 +14,23 @@ struct PasswordHash {
     QByteArray hash;
 };
 
+namespace Passwords {
+
+// Current guidance for PBKDF2-HMAC-SHA256.
+inline constexpr int defaultIterations = 600000;
+
+// The iterations of every new hash; tests lower it to start quickly.
+void setIterations(int iterations);
+int iterations();
+
+} // namespace Passwords
+
 PasswordHash hashPassword(const QString &password);
 
 // Compares in time that does not depend on where the hashes differ.
 bool verifyPassword(const QString &password, const PasswordHash &stored);
+
+// The stored hash took fewer iterations than new ones do.
+bool isOutdated(const PasswordHash &stored);
 
 } // namespace DevServer

@@ -30,9 +30,9 @@ QString note(QRandomGenerator &random)
     static const QStringList notes = {
         u"لطفا کم شکر باشد."_s,
         u"سس جدا بیاید."_s,
-        u"رسیدم پیام میدهم."_s,
+        u"رسیدم پیام می‌دهم."_s,
         u"بدون پیاز لطفا."_s,
-        u"کارد و چنگال یکبار مصرف نمیخواهم."_s,
+        u"کارد و چنگال یک‌بار مصرف نمی‌خواهم."_s,
     };
     return random.bounded(4) == 0 ? pick(notes, random) : QString();
 }

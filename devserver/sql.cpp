@@ -1,9 +1,12 @@
 #include "sql.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +43,25 @@ const QStringList schema = {
     u"CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)"_s,
 };
 
+// The database holds password hashes and session tokens: only its owner may
+// read it or the journal files beside it. SQLite makes those files later, as
+// it needs them, so the process keeps a private umask; files from an earlier
+// run that were readable by others are made private too.
+void keepPrivate(const QString &path)
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        if (QFile::exists(path + suffix))
+            QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 } // namespace
 
 bool open(const QString &path, QString *error)
 {
+    if (!path.isEmpty())
+        keepPrivate(path);
     QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s);
     database.setDatabaseName(path.isEmpty() ? u":memory:"_s : path);
     if (!database.open()) {

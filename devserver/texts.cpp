@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include "fa.h"
+#include "menu.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,11 @@ QString badCredentials()
     return u"نام کاربری یا رمز عبور درست نیست."_s;
 }
 
+QString tooManyAttempts()
+{
+    return u"تلاش‌های ناموفق زیاد بود؛ چند دقیقه بعد دوباره امتحان کن."_s;
+}
+
 QString foreignOrigin()
 {
     return u"این درخواست از نشانی دیگری فرستاده شده و پذیرفته نشد."_s;
@@ -24,6 +30,16 @@ QString foreignOrigin()
 QString tooLarge()
 {
     return u"حجم درخواست از ۱ مگابایت بیشتر است."_s;
+}
+
+QString headTooLarge()
+{
+    return u"سرآیند درخواست بیش از اندازه بزرگ است."_s;
+}
+
+QString badHttp()
+{
+    return u"درخواست HTTP درست نیست."_s;
 }
 
 QString badJson()
@@ -38,7 +54,7 @@ QString unknownPath()
 
 QString wrongMethod()
 {
-    return u"این نشانی با این روش درخواست کار نمیکند."_s;
+    return u"این نشانی با این روش درخواست کار نمی‌کند."_s;
 }
 
 QString internalError()
@@ -93,7 +109,7 @@ QString noAccess()
 
 QString ownerOnly()
 {
-    return u"فقط مالک این مکان میتواند این کار را بکند."_s;
+    return u"فقط مالک این مکان می‌تواند این کار را بکند."_s;
 }
 
 QString unknownOrder()
@@ -108,7 +124,7 @@ QString orderChanged()
 
 QString transitionRefused(const QString &fromStatus, const QString &toStatus)
 {
-    return u"سفارش از «%1» به «%2» نمیرود."_s.arg(fromStatus, toStatus);
+    return u"سفارش از «%1» به «%2» نمی‌رود."_s.arg(fromStatus, toStatus);
 }
 
 QString reasonNeeded()
@@ -148,7 +164,8 @@ QString itemNameMissing()
 
 QString badPrice(const QString &price)
 {
-    return u"قیمت «%1» یک عدد درست به تومان نیست."_s.arg(price);
+    return u"قیمت «%1» یک عدد درست به تومان نیست؛ قیمت باید عددی صحیح از %2 تا %3 تومان باشد."_s
+        .arg(price, Fa::number(1), Fa::number(Menu::maxPrice));
 }
 
 QString duplicateItem(const QString &id)
@@ -173,7 +190,7 @@ QString badReplySeconds(int min, int max)
 
 QString badRange()
 {
-    return u"بازه معتبر نیست؛ روز آغاز نباید بعد از روز پایان باشد و بازه بیشتر از ۳۶۶ روز نمیشود."_s;
+    return u"بازه معتبر نیست؛ روز آغاز نباید بعد از روز پایان باشد و بازه بیشتر از ۳۶۶ روز نمی‌شود."_s;
 }
 
 QString badRole()
@@ -188,7 +205,7 @@ QString unknownAccount()
 
 QString ownAccess()
 {
-    return u"دسترسی خودت را نمیتوانی برداری یا کم کنی."_s;
+    return u"دسترسی خودت را نمی‌توانی برداری یا کم کنی."_s;
 }
 
 QString orderingOff()
@@ -208,7 +225,7 @@ QString itemUnavailable(const QString &name)
 
 QString itemUnpriced(const QString &name)
 {
-    return u"«%1» قیمت ندارد و سفارش گرفته نمیشود."_s.arg(name);
+    return u"«%1» قیمت ندارد و سفارش گرفته نمی‌شود."_s.arg(name);
 }
 
 QString notOnMenu(const QString &id)
@@ -218,7 +235,7 @@ QString notOnMenu(const QString &id)
 
 QString emptyOrder()
 {
-    return u"سفارش دست کم یک مورد لازم دارد."_s;
+    return u"سفارش دست‌کم یک مورد لازم دارد."_s;
 }
 
 QString orderLineNotObject()

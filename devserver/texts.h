@@ -12,8 +12,11 @@ namespace DevServer::Text {
 // Transport and sign-in
 QString notSignedIn();
 QString badCredentials();
+QString tooManyAttempts();
 QString foreignOrigin();
 QString tooLarge();
+QString headTooLarge();
+QString badHttp();
 QString badJson();
 QString unknownPath();
 QString wrongMethod();

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 DevServerProcess::~DevServerProcess()
@@ -23,6 +25,14 @@ void DevServerProcess::stop()
             m_process.kill();
         m_process.waitForFinished(3000);
     }
+}
+
+void DevServerProcess::setOpenFileLimit(int files)
+{
+    m_process.setChildProcessModifier([files] {
+        const rlimit limit{rlim_t(files), rlim_t(files)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 bool DevServerProcess::start(const QString &seedPath)
@@ -42,9 +52,10 @@ bool DevServerProcess::restart()
 bool DevServerProcess::launch(const QString &port)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(DEVSERVER_PATH),
-                    {u"--port"_s, port, u"--db"_s, m_directory.filePath(u"state.db"_s), u"--seed"_s,
-                     m_seedPath});
+    QStringList arguments{u"--port"_s, port, u"--db"_s, databasePath(), u"--seed"_s, m_seedPath};
+    if (m_passwordIterations > 0)
+        arguments << u"--pbkdf2-iterations"_s << QString::number(m_passwordIterations);
+    m_process.start(QStringLiteral(DEVSERVER_PATH), arguments + m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_failure = m_process.errorString();
         return false;
@@ -69,6 +80,11 @@ bool DevServerProcess::start(const QJsonObject &seed)
     }
     file.close();
     return start(path);
+}
+
+QString DevServerProcess::databasePath() const
+{
+    return m_directory.filePath(u"state.db"_s);
 }
 
 QString DevServerProcess::origin() const

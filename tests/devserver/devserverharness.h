@@ -20,6 +20,16 @@ class DevServerProcess {
 public:
     ~DevServerProcess();
 
+    // Options given to the server besides port, database and seed; set before
+    // start().
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
+    // Lets the server open at most this many files (sockets included); set
+    // before start().
+    void setOpenFileLimit(int files);
+    // Iterations of the server's password hashes; 0 leaves the server's own
+    // (slow) default. Tests use few, so that start and sign-in stay quick.
+    void setPasswordIterations(int iterations) { m_passwordIterations = iterations; }
+
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.
     bool start(const QString &seedPath);
@@ -32,12 +42,18 @@ public:
 
     QString apiBase() const { return m_apiBase; }
     QString origin() const;
+    quint16 port() const { return quint16(QUrl(m_apiBase).port()); }
+    qint64 processId() const { return m_process.processId(); }
+    // The SQLite file that holds the server's state.
+    QString databasePath() const;
     QString failure() const { return m_failure; }
 
 private:
     bool launch(const QString &port);
 
     QString m_seedPath;
+    QStringList m_extraArguments;
+    int m_passwordIterations = 1000;
     QProcess m_process;
     QTemporaryDir m_directory;
     QString m_apiBase;

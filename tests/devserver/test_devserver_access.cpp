@@ -38,6 +38,8 @@ private Q_SLOTS:
     void placeNotManaged();
     void badInput_data();
     void badInput();
+    void messagesInPersianOrthography_data();
+    void messagesInPersianOrthography();
     void staffAccess();
     void orderingSettings();
 
@@ -291,6 +293,60 @@ void TestDevServerAccess::badInput()
     QVERIFY(isPersian(response.error()));
     // The server is still there and unharmed.
     QCOMPARE(owner->get(u"me"_s).status, 200);
+}
+
+void TestDevServerAccess::messagesInPersianOrthography_data()
+{
+    QTest::addColumn<QString>("username"); // empty: a customer, not signed in
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("body"); // empty: a GET with the query
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("wrong method")
+        << u"owner"_s << u"order-status"_s << QByteArray() << QString()
+        << u"این نشانی با این روش درخواست کار نمی‌کند."_s;
+    QTest::newRow("owner only")
+        << u"staff"_s << u"business-menu-save"_s
+        << R"({"place":"cafe","revision":"1","menu_items":[]})"_ba << QString()
+        << u"فقط مالک این مکان می‌تواند این کار را بکند."_s;
+    QTest::newRow("range backwards")
+        << u"owner"_s << u"business-sales"_s << QByteArray()
+        << u"place=cafe&from=2024-03-20&to=2024-03-19"_s
+        << u"بازه معتبر نیست؛ روز آغاز نباید بعد از روز پایان باشد و بازه بیشتر از ۳۶۶ روز "
+           u"نمی‌شود."_s;
+    QTest::newRow("own access")
+        << u"owner"_s << u"business-staff"_s
+        << R"({"place":"corner","username":"owner","role":"staff"})"_ba << QString()
+        << u"دسترسی خودت را نمی‌توانی برداری یا کم کنی."_s;
+    QTest::newRow("item without a price")
+        << QString() << u"customer-order"_s
+        << R"({"place":"cafe","items":[{"id":"special","qty":1}]})"_ba << QString()
+        << u"«پیشنهاد روز» قیمت ندارد و سفارش گرفته نمی‌شود."_s;
+    QTest::newRow("empty order") << QString() << u"customer-order"_s
+                                 << R"({"place":"cafe","items":[]})"_ba << QString()
+                                 << u"سفارش دست‌کم یک مورد لازم دارد."_s;
+}
+
+// The server's own texts keep the zero-width non-joiner where Persian needs it.
+void TestDevServerAccess::messagesInPersianOrthography()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, query);
+    QFETCH(QString, message);
+
+    std::unique_ptr<ApiClient> client =
+        username.isEmpty() ? std::make_unique<ApiClient>(m_server) : signedIn(username);
+    QVERIFY(client);
+    QList<std::pair<QString, QString>> items;
+    for (const QString &item : query.split(u'&', Qt::SkipEmptyParts))
+        items.append({item.section(u'=', 0, 0), item.section(u'=', 1)});
+    const Response response = body.isEmpty()
+                                  ? client->get(operation, items)
+                                  : client->postRaw(operation, body, m_server.origin().toUtf8());
+    QCOMPARE(response.error(), message);
 }
 
 void TestDevServerAccess::staffAccess()

@@ -21,11 +21,14 @@ private Q_SLOTS:
     void staleRevisionIsRefused();
     void badMenusChangeNothing_data();
     void badMenusChangeNothing();
+    void priceRule_data();
+    void priceRule();
     void availabilitySwitchesOneItem();
     void publicMenuAndQrCode();
 
 private:
     Panel cafe();
+    Response saveCafe(const QJsonArray &items);
     QJsonObject cafeJson();
 
     DevServerProcess m_server;
@@ -152,6 +155,75 @@ void TestDevServerMenu::badMenusChangeNothing()
     QCOMPARE(refused.status, 400);
     QVERIFY(!refused.error().isEmpty());
     QCOMPARE(cafeJson(), before);
+}
+
+Response TestDevServerMenu::saveCafe(const QJsonArray &items)
+{
+    return m_owner->post(
+        u"business-menu-save"_s,
+        {{u"place"_s, u"cafe"_s}, {u"revision"_s, cafe().revision}, {u"menu_items"_s, items}});
+}
+
+void TestDevServerMenu::priceRule_data()
+{
+    QTest::addColumn<QJsonValue>("price");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<qint64>("toman"); // what one ordered costs, when saved
+
+    QTest::newRow("1e15") << QJsonValue(1e15) << 400 << qint64(0);
+    QTest::newRow("-1") << QJsonValue(-1) << 400 << qint64(0);
+    QTest::newRow("1.5") << QJsonValue(1.5) << 400 << qint64(0);
+    QTest::newRow("0") << QJsonValue(0) << 400 << qint64(0);
+    QTest::newRow("the text 0") << QJsonValue(u"0"_s) << 400 << qint64(0);
+    QTest::newRow("the text 12") << QJsonValue(u"12"_s) << 200 << qint64(12);
+    QTest::newRow("1") << QJsonValue(1) << 200 << qint64(1);
+    QTest::newRow("the most") << QJsonValue(1e9) << 200 << qint64(1'000'000'000);
+    QTest::newRow("one over the most") << QJsonValue(1e9 + 1) << 400 << qint64(0);
+    QTest::newRow("the most in Persian digits")
+        << QJsonValue(u"۱٬۰۰۰٬۰۰۰٬۰۰۰"_s) << 200 << qint64(1'000'000'000);
+    QTest::newRow("the text one over the most") << QJsonValue(u"1000000001"_s) << 400 << qint64(0);
+    QTest::newRow("the text 1e15") << QJsonValue(u"1000000000000000"_s) << 400 << qint64(0);
+}
+
+// A price is saved only when every order and every later save can use it.
+void TestDevServerMenu::priceRule()
+{
+    QFETCH(QJsonValue, price);
+    QFETCH(int, httpStatus);
+    QFETCH(qint64, toman);
+
+    const Panel before = cafe();
+    QJsonArray seedMenu;
+    for (const MenuItem &item : before.menu)
+        seedMenu.append(item.toJson());
+    QJsonArray menu = seedMenu;
+    QJsonObject tea = menu.first().toObject();
+    tea.insert(u"price"_s, price);
+    menu.replace(0, tea);
+
+    const Response saved = saveCafe(menu);
+    QCOMPARE(saved.status, httpStatus);
+    if (httpStatus != 200) {
+        QVERIFY2(saved.error().contains(u"قیمت"), qPrintable(saved.error()));
+        QCOMPARE(cafe().menu, before.menu);
+        return;
+    }
+
+    ApiClient customer(m_server);
+    const auto order = OrderReply::fromJson(
+        customer
+            .post(u"customer-order"_s,
+                  {{u"place"_s, u"cafe"_s},
+                   {u"items"_s, QJsonArray{QJsonObject{{u"id"_s, u"tea"_s}, {u"qty"_s, 1}}}}})
+            .json);
+    QVERIFY(order);
+    QCOMPARE(order->order.total, toman);
+    // The menu as the panel reads it saves again unchanged.
+    QJsonArray reread;
+    for (const MenuItem &item : cafe().menu)
+        reread.append(item.toJson());
+    QCOMPARE(saveCafe(reread).status, 200);
+    QCOMPARE(saveCafe(seedMenu).status, 200);
 }
 
 void TestDevServerMenu::availabilitySwitchesOneItem()

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void staleAnswerGetsCurrentOrder();
     void answers_data();
     void answers();
+    void invisibleReasonIsNoReason_data();
+    void invisibleReasonIsNoReason();
     void unansweredOrdersExpire();
     void historyPages();
     void historyPageKeepsItsLastSecond();
@@ -184,6 +186,50 @@ void TestDevServerOrders::answers()
     QCOMPARE(event.by, u"owner"_s);
     QCOMPARE(event.reason, reason.trimmed());
     QCOMPARE(reply->order.updated, event.at);
+}
+
+void TestDevServerOrders::invisibleReasonIsNoReason_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("refused");
+
+    const QList<std::pair<const char *, QString>> invisible = {
+        {"zero-width space", u"\u200B"_s},
+        {"joiners", u"\u200C\u200D"_s},
+        {"word joiner and byte-order mark", u"\u2060\uFEFF"_s},
+        {"direction marks", u"\u200E\u200F"_s},
+        {"embeddings and overrides", u"\u202A\u202B\u202C\u202D\u202E"_s},
+        {"isolates", u"\u2066\u2067\u2068\u2069"_s},
+        {"white space with them", u" \t\n\u200B\u00A0\u2066 "_s},
+    };
+    for (const auto &[name, reason] : invisible) {
+        QTest::addRow("reject: %s", name) << u"rejected"_s << reason << true;
+        QTest::addRow("cancel: %s", name) << u"cancelled"_s << reason << true;
+    }
+    QTest::newRow("reject: words behind a mark") << u"rejected"_s << u"\u200Fتمام شد"_s << false;
+    QTest::newRow("cancel: words between isolates")
+        << u"cancelled"_s << u"\u2067خراب شد\u2069"_s << false;
+}
+
+// A reason that shows nothing tells the customer nothing.
+void TestDevServerOrders::invisibleReasonIsNoReason()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, reason);
+    QFETCH(bool, refused);
+
+    const QString id = placeOrder();
+    QVERIFY(!id.isEmpty());
+    QString current = u"submitted"_s;
+    if (status == u"cancelled") {
+        QCOMPARE(answer(*m_owner, id, u"accepted"_s, current).status, 200);
+        current = u"accepted"_s;
+    }
+    const Response response = answer(*m_owner, id, status, current, reason);
+    QCOMPARE(response.status, refused ? 400 : 200);
+    if (refused)
+        QCOMPARE(response.error(), u"برای رد یا لغو سفارش، دلیلش را برای مشتری بنویس."_s);
 }
 
 void TestDevServerOrders::unansweredOrdersExpire()

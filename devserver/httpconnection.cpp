@@ -1,0 +1,187 @@
+#include "httpconnection.h"
+
+#include "texts.h"
+
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace DevServer {
+
+namespace {
+
+// What the socket buffers before it is read; the reader holds the rest, so a
+// connection never holds much more than the request limits.
+constexpr qint64 socketBufferBytes = 64 * 1024;
+// A closing connection whose client does not take the last reply is dropped.
+constexpr auto closingGrace = 5s;
+// After refusing a request the connection reads on, throwing the bytes away,
+// for a moment: a client that is still sending the refused body then gets to
+// read the answer, where closing at once with its bytes unread would reset
+// the connection under it. Bounded in time and in bytes, so that a client
+// streaming without end is cut off all the same.
+constexpr auto drainTime = 1s;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Handler handler,
+                               QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_reader(limits.maxHeadBytes, limits.maxBodyBytes)
+    , m_handler(std::move(handler))
+    , m_idleTimeout(limits.idleTimeout)
+    , m_requestTimeout(limits.requestTimeout)
+    , m_drainLimit(2 * limits.maxBodyBytes)
+{
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { m_draining ? finish() : drop(); });
+    m_timeout.start(m_idleTimeout);
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(socketBufferBytes);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::gone);
+    // Bytes may have come with the connection already.
+    QTimer::singleShot(0, this, &HttpConnection::readAvailable);
+}
+
+void HttpConnection::readAvailable()
+{
+    if (m_draining) {
+        m_drainLimit -= m_socket->readAll().size();
+        if (m_drainLimit < 0)
+            finish();
+        return;
+    }
+    if (m_finishing)
+        return;
+    m_reader.append(m_socket->readAll());
+    for (;;) {
+        switch (m_reader.next()) {
+        case RequestReader::Status::incomplete:
+            watchRequestStart();
+            return;
+        case RequestReader::Status::complete: {
+            RawRequest request = m_reader.take();
+            request.client = m_socket->peerAddress().toString();
+            m_requestStarted = false;
+            m_timeout.start(m_idleTimeout);
+            write(m_handler(request), request.keepAlive, request.method != "HEAD");
+            if (!request.keepAlive) {
+                finish();
+                return;
+            }
+            break;
+        }
+        case RequestReader::Status::malformed:
+            refuse(400, Text::badHttp());
+            return;
+        case RequestReader::Status::headTooLarge:
+            refuse(431, Text::headTooLarge());
+            return;
+        case RequestReader::Status::bodyTooLarge:
+            refuse(413, Text::tooLarge());
+            return;
+        }
+    }
+}
+
+void HttpConnection::watchRequestStart()
+{
+    if (m_requestStarted || !m_reader.isStarted())
+        return;
+    // Counted from the first byte, not renewed by later ones: a client that
+    // trickles a request byte by byte is held to the same time.
+    m_requestStarted = true;
+    m_timeout.start(m_requestTimeout);
+}
+
+bool HttpConnection::isIdle() const
+{
+    return !m_requestStarted && !m_finishing;
+}
+
+void HttpConnection::drop()
+{
+    m_finishing = true;
+    m_timeout.stop();
+    m_socket->abort();
+    gone();
+}
+
+void HttpConnection::gone()
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    m_finishing = true;
+    m_timeout.stop();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void HttpConnection::write(const Reply &reply, bool keepAlive, bool withBody)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                      reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    m_socket->write(head + "\r\n");
+    if (withBody)
+        m_socket->write(reply.body);
+}
+
+void HttpConnection::refuse(int status, const QString &message)
+{
+    write(Reply::error(status, message), false, true);
+    m_finishing = true;
+    m_draining = true;
+    m_timeout.start(drainTime);
+    readAvailable();
+}
+
+void HttpConnection::finish()
+{
+    m_finishing = true;
+    m_draining = false;
+    m_timeout.stop();
+    m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(closingGrace, m_socket, &QTcpSocket::abort);
+}
+
+} // namespace DevServer
