@@ -14,9 +14,12 @@ namespace {
 
 // Network-level failures (no connection, time-out, cancellation, a refused
 // redirect, a connection closed mid-reply) mean no usable HTTP reply arrived,
-// whatever status line may have come before.
+// whatever status line may have come before. Qt files the status 407 among
+// them as a proxy error, but no proxy is in the way: it is the server's answer.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 

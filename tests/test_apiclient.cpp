@@ -282,6 +282,21 @@ void ApiClientTest::classifiesReplies_data()
         << Reply::json(400, "[]") << 400 << generic << std::optional<Order>();
     QTest::newRow("401 without a body")
         << Reply::json(401, {}) << 401 << generic << std::optional<Order>();
+
+    // Statuses that the network layer turns into errors of its own are still
+    // the server's answer, read from the body like any other.
+    const QByteArray refused = R"({"error":"REFUSED"})";
+    for (const int code : {400, 401, 403, 404, 405, 407, 409, 410, 418, 422, 500, 501, 502, 503})
+        QTest::addRow("%d with an error text", code)
+            << Reply::json(code, refused) << code << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("300 without a place to go")
+        << Reply::json(300, refused) << 300 << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("401 with a password challenge")
+        << Reply{401, refused, {{"WWW-Authenticate", R"(Basic realm="panel")"}}} << 401
+        << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("407 with a proxy challenge")
+        << Reply{407, refused, {{"Proxy-Authenticate", R"(Basic realm="proxy")"}}} << 407
+        << u"REFUSED"_s << std::optional<Order>();
 }
 
 void ApiClientTest::classifiesReplies()
