@@ -34,6 +34,25 @@ QString typedAuthority(const QString &text)
     return text.mid(from, end - from);
 }
 
+// The path as typed, which is its percent-encoded form. QUrl decodes escaped
+// letters and digits (%76 becomes v), and the rule must not see a velmo segment
+// that was never typed. Call it only on text that QUrl accepted strictly: its
+// ASCII is then valid in a path, and only other characters need escaping.
+QString typedPath(const QString &text)
+{
+    const qsizetype slash = text.indexOf(u'/', text.indexOf("://"_L1) + 3);
+    if (slash < 0)
+        return {};
+    QByteArray encoded;
+    for (const char byte : text.mid(slash).toUtf8()) {
+        if (uchar(byte) < 0x80)
+            encoded += byte;
+        else
+            encoded += '%' + QByteArray::number(uchar(byte), 16).toUpper();
+    }
+    return QString::fromLatin1(encoded);
+}
+
 QString typedHost(const QString &authority)
 {
     if (authority.startsWith(u'[')) {
@@ -79,6 +98,6 @@ std::optional<QUrl> ApiAddress::baseFrom(const QString &typed)
     if (!allowed)
         return std::nullopt;
 
-    url.setPath(basePath(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    url.setPath(basePath(typedPath(text)), QUrl::TolerantMode);
     return url;
 }
