@@ -1,5 +1,6 @@
 #include "apiclient.h"
 
+#include "boundedbody.h"
 #include "cookiestore.h"
 
 #include <QNetworkAccessManager>
@@ -29,6 +30,8 @@ APIError APIClient::Exchange::failure() const
 {
     if (!status)
         return {0, APIError::noConnectionMessage(), std::nullopt};
+    if (tooLarge)
+        return {*status, APIError::unreadableMessage(), std::nullopt};
     return APIError::fromReply(*status, body);
 }
 
@@ -114,7 +117,7 @@ QByteArray APIClient::compact(const QJsonObject &body)
 }
 
 QCoro::Task<APIClient::Exchange> APIClient::send(Method method, QNetworkRequest request,
-                                                 QByteArray body) const
+                                                 QByteArray body, qint64 replyBytes) const
 {
     // The reply is still emitting its finished signal when this coroutine
     // resumes, so it may only be deleted later.
@@ -122,11 +125,14 @@ QCoro::Task<APIClient::Exchange> APIClient::send(Method method, QNetworkRequest 
     std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(
         method == Method::post ? m_manager->post(request, body) : m_manager->get(request),
         deleteLater);
+    BoundedBody replyBody(reply.get(), replyBytes);
     QTimer::singleShot(m_limits.whole, reply.get(), &QNetworkReply::abort);
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (replyBody.exceeded() && status.isValid())
+        co_return Exchange{status.toInt(), {}, true};
     if (isTransportFailure(reply->error()) || !status.isValid())
         co_return Exchange{std::nullopt, {}};
-    co_return Exchange{status.toInt(), reply->readAll()};
+    co_return Exchange{status.toInt(), replyBody.take()};
 }

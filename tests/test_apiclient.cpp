@@ -36,6 +36,9 @@ template <typename T> APIResult<T> wait(APITask<T> task)
 }
 
 const QByteArray orderJson = R"({"id":"o1","number":17,"status":"accepted","total":120000})";
+const QByteArray salesJson =
+    R"({"from":"2024-03-16","to":"2024-03-22","completed":{"count":0,"value":0,"average":0},)"
+    R"("statusTotals":{},"days":[],"topItems":[],"orders":[],"notRecorded":[]})";
 
 // A reply record that notes the thread it was read on.
 struct ThreadProbe {
@@ -79,6 +82,8 @@ private Q_SLOTS:
 
     void readsOperationResults();
     void readsLargeAndBrokenBodies();
+    void boundsReplies_data();
+    void boundsReplies();
     void readsLargeBodiesOffTheMainThread();
     void givesUpOnSilentAndBrokenServers();
 
@@ -203,9 +208,7 @@ void ApiClientTest::sendsEachOperation_data()
         [](const APIClient &c) {
             return ignoringValue(c.sales(u"p1"_s, u"2024-03-16"_s, u"2024-03-22"_s));
         },
-        R"({"from":"2024-03-16","to":"2024-03-22","completed":{"count":0,"value":0,"average":0},)"
-        R"("statusTotals":{},"days":[],"topItems":[],"orders":[],"notRecorded":[]})",
-        "GET", "business-sales", "from=2024-03-16&place=p1&to=2024-03-22");
+        salesJson, "GET", "business-sales", "from=2024-03-16&place=p1&to=2024-03-22");
     row(
         "staff", [](const APIClient &c) { return ignoringValue(c.staff(u"p1"_s)); }, staff, "GET",
         "business-staff", "place=p1");
@@ -321,7 +324,7 @@ void ApiClientTest::readsLargeAndBrokenBodies()
     const APIError unreadable{200, APIError::unreadableMessage(), {}};
 
     int count = 0;
-    const QByteArray large = ordersBodyOfSize(10 << 20, &count);
+    const QByteArray large = ordersBodyOfSize(7 << 20, &count); // under the bound of a reply
     server.enqueue(Reply::json(200, large));
     const APIResult<OrdersReply> all = wait(client.orders(u"p1"_s, false));
     QVERIFY(all);
@@ -330,10 +333,100 @@ void ApiClientTest::readsLargeAndBrokenBodies()
 
     server.enqueue(Reply::json(200, large.left(large.size() / 2)));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
-    server.enqueue(Reply::json(200, QByteArray(10 << 20, '{')));
+    server.enqueue(Reply::json(200, QByteArray(7 << 20, '{')));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
     server.enqueue(Reply::json(200, R"({"items":[)" + orderJson));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
+}
+
+void ApiClientTest::boundsReplies_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("refusedStatus");  // 0 when the reply is read
+    QTest::addColumn<qint64>("mostPadding"); // the most the server may send; -1: no matter
+
+    using Framing = Reply::Framing;
+    constexpr qint64 MiB = 1 << 20;
+    const APIClient::Limits limits;
+    const qint64 bound = limits.replyBytes;
+    const qint64 salesBound = limits.salesReplyBytes;
+    const qint64 endless = 128 * MiB; // far more than the client may take
+    const QByteArray orders = R"({"items":[]})";
+    const QByteArray sales = salesJson;
+
+    QTest::newRow("at the bound") << false
+                                  << Reply::padded(200, orders, bound, Framing::contentLength) << 0
+                                  << qint64(-1);
+    QTest::newRow("at the bound, chunked")
+        << false << Reply::padded(200, orders, bound, Framing::chunked) << 0 << qint64(-1);
+    QTest::newRow("sales report past the common bound")
+        << true << Reply::padded(200, sales, bound + MiB, Framing::closeDelimited) << 0
+        << qint64(-1);
+    QTest::newRow("announced one byte past the bound")
+        << false << Reply::padded(200, orders, bound + 1, Framing::contentLength) << 200
+        << qint64(-1);
+    QTest::newRow("announced far past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::contentLength) << 200 << bound;
+    Reply announcedOnly = Reply::json(200, orders);
+    announcedOnly.announcedLength = endless;
+    QTest::newRow("announced past the bound, never sent")
+        << false << announcedOnly << 200 << qint64(-1);
+    QTest::newRow("chunked, one byte past the bound")
+        << false << Reply::padded(200, orders, bound + 1, Framing::chunked) << 200 << qint64(-1);
+    QTest::newRow("chunked past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::chunked) << 200 << 4 * bound;
+    QTest::newRow("ended by closing, past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::closeDelimited) << 200
+        << 4 * bound;
+    Reply trickling = Reply::padded(200, orders, endless, Framing::closeDelimited);
+    trickling.pieceDelayMs = 1;
+    QTest::newRow("trickling past the bound") << false << trickling << 200 << 4 * bound;
+    QTest::newRow("error reply past the bound")
+        << false << Reply::padded(500, R"({"error":"x"})", endless, Framing::chunked) << 500
+        << 4 * bound;
+    QTest::newRow("sales report past its bound")
+        << true << Reply::padded(200, sales, endless, Framing::chunked) << 200
+        << salesBound + 3 * bound;
+
+    // A server that announces less than it sends is read as far as it announced.
+    Reply lying = Reply::padded(200, orders, endless, Framing::contentLength);
+    lying.announcedLength = orders.size();
+    QTest::newRow("announces less than it sends") << false << lying << 0 << qint64(-1);
+}
+
+void ApiClientTest::boundsReplies()
+{
+    QFETCH(bool, sales);
+    QFETCH(Reply, reply);
+    QFETCH(int, refusedStatus);
+    QFETCH(qint64, mostPadding);
+
+    HttpTestServer server;
+    server.enqueue(reply);
+    APIClient::Limits limits;
+    limits.idle = std::chrono::seconds(5);
+    limits.whole = std::chrono::seconds(30);
+    const APIClient client(server.apiBase(), false, limits);
+
+    const APIResult<void> result =
+        sales ? wait(ignoringValue(client.sales(u"p1"_s, u"2024-03-16"_s, u"2024-03-22"_s)))
+              : wait(ignoringValue(client.orders(u"p1"_s, false)));
+    if (refusedStatus == 0) {
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error(), (APIError{refusedStatus, APIError::unreadableMessage(), {}}));
+    }
+    if (mostPadding >= 0) {
+        QTRY_VERIFY(!server.isStreaming());
+        QVERIFY2(server.paddingSent() <= mostPadding,
+                 qPrintable(QString::number(server.paddingSent())));
+    }
+
+    // The client is still good for the next exchange.
+    server.enqueue(Reply::json(200, R"({"me":null})"));
+    QVERIFY(wait(client.me()));
 }
 
 void ApiClientTest::readsLargeBodiesOffTheMainThread()
