@@ -92,12 +92,23 @@ std::optional<QUrl> ApiAddress::baseFrom(const QString &typed)
     if (url.hasQuery() || url.hasFragment() || authority.contains(u'@'))
         return std::nullopt;
 
-    const QString scheme = url.scheme().toLower();
-    const bool allowed =
-        scheme == "https"_L1 || (scheme == "http"_L1 && isLocal(typedHost(authority)));
-    if (!allowed)
+    if (!ApiAddress::isSafeTransport(url.scheme(), typedHost(authority)))
         return std::nullopt;
 
     url.setPath(basePath(typedPath(text)), QUrl::TolerantMode);
     return url;
+}
+
+bool ApiAddress::isSafeTransport(const QString &scheme, const QString &host)
+{
+    const QString lowerScheme = scheme.toLower();
+    return lowerScheme == "https"_L1 || (lowerScheme == "http"_L1 && isLocal(host));
+}
+
+bool ApiAddress::mayRedirect(const QUrl &from, const QUrl &to)
+{
+    const int defaultPort = from.scheme() == "https"_L1 ? 443 : 80;
+    return to.isValid() && to.userInfo().isEmpty() && to.scheme() == from.scheme() &&
+           to.host() == from.host() && to.port(defaultPort) == from.port(defaultPort) &&
+           isSafeTransport(to.scheme(), to.host());
 }

@@ -6,6 +6,7 @@
 #include "replybody.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -128,8 +129,16 @@ private:
     QNetworkRequest getRequest(const QString &path, const QMap<QString, QString> &query) const;
     QNetworkRequest postRequest(const QString &path) const;
     static QByteArray compact(const QJsonObject &body);
+    // One request and its reply, with where the reply redirects to, if anywhere.
+    struct Hop {
+        Exchange exchange;
+        std::optional<QUrl> redirect;
+    };
+
     QCoro::Task<Exchange> send(Method method, QNetworkRequest request, QByteArray body,
                                qint64 replyBytes) const;
+    QCoro::Task<Hop> sendOnce(Method method, const QNetworkRequest &request, const QByteArray &body,
+                              qint64 replyBytes, QDeadlineTimer deadline) const;
 
     template <typename R> qint64 replyBytesFor() const
     {

@@ -81,7 +81,7 @@ QJsonObject HttpTestServer::Request::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
-HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
+HttpTestServer::HttpTestServer(Transport transport, const QHostAddress &address, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
 {
@@ -100,7 +100,7 @@ HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
         m_server = new QTcpServer(this);
     }
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::accept);
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     fallback = [](const Request &) { return Reply{}; };
 }
 
@@ -110,7 +110,7 @@ QUrl HttpTestServer::root() const
 {
     QUrl url;
     url.setScheme(m_transport == Transport::tls ? u"https"_s : u"http"_s);
-    url.setHost(u"127.0.0.1"_s);
+    url.setHost(m_server->serverAddress().toString());
     url.setPort(m_server->serverPort());
     return url;
 }

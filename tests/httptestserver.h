@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -75,10 +76,14 @@ public:
 
     enum class Transport { plain, tls };
 
-    explicit HttpTestServer(Transport transport = Transport::plain, QObject *parent = nullptr);
+    // Listens on `address`, which must be a loopback address (127.0.0.1 by
+    // default; any 127.x.y.z works on Linux).
+    explicit HttpTestServer(Transport transport = Transport::plain,
+                            const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                            QObject *parent = nullptr);
     ~HttpTestServer() override;
 
-    // http(s)://127.0.0.1:port, without a path.
+    // http(s)://address:port, without a path.
     QUrl root() const;
     QUrl apiBase() const; // root() with /velmo/api
 

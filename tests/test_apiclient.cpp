@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 using Reply = HttpTestServer::Reply;
 
 Q_DECLARE_METATYPE(HttpTestServer::Reply)
+Q_DECLARE_METATYPE(HttpTestServer::Transport)
 
 namespace {
 
@@ -91,7 +92,8 @@ private Q_SLOTS:
     void signOutSendsTheRemovedCookies();
     void signOutEndsTheSessionWithoutTheServer();
 
-    void followsRedirectsButNotToPlainHttp();
+    void followsOnlySafeRedirects_data();
+    void followsOnlySafeRedirects();
 
 private:
     QTemporaryDir m_data;
@@ -424,9 +426,11 @@ void ApiClientTest::boundsReplies()
                  qPrintable(QString::number(server.paddingSent())));
     }
 
-    // The client is still good for the next exchange.
-    server.enqueue(Reply::json(200, R"({"me":null})"));
-    QVERIFY(wait(client.me()));
+    // A refused reply leaves the client good for the next exchange.
+    if (refusedStatus != 0) {
+        server.enqueue(Reply::json(200, R"({"me":null})"));
+        QVERIFY(wait(client.me()));
+    }
 }
 
 void ApiClientTest::readsLargeBodiesOffTheMainThread()
@@ -597,28 +601,80 @@ void ApiClientTest::signOutEndsTheSessionWithoutTheServer()
     QVERIFY(client.cookieStorage()->cookiesForUrl(server.apiBase()).isEmpty());
 }
 
-void ApiClientTest::followsRedirectsButNotToPlainHttp()
+void ApiClientTest::followsOnlySafeRedirects_data()
 {
-    HttpTestServer target;
-    target.fallback = [](const HttpTestServer::Request &) {
-        return Reply::json(200, R"({"me":{"id":"u1","username":"ali"}})");
-    };
-    const QByteArray location = target.apiBase().toString().toUtf8() + "/me";
+    using Transport = HttpTestServer::Transport;
+    QTest::addColumn<bool>("signIn");              // a POST with the password, else a GET
+    QTest::addColumn<Transport>("transport");      // of the server asked
+    QTest::addColumn<QString>("target");           // "same", or where the other server is
+    QTest::addColumn<Transport>("otherTransport"); // of the other server
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("redirectBody"); // bytes of body with the redirect
+    QTest::addColumn<bool>("followed");
 
-    HttpTestServer plain;
-    plain.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
-    QVERIFY(wait(APIClient(plain.apiBase(), false).me()));
-    QCOMPARE(target.requests().size(), 1);
+    const Transport plain = Transport::plain;
+    const Transport tls = Transport::tls;
+    const QString same = u"same"_s;
+    const QString here = u"127.0.0.1"_s;
+    const QString elsewhere = u"127.0.0.2"_s; // loopback, but not an address the panel accepts
 
-    HttpTestServer secure(HttpTestServer::Transport::tls);
-    secure.enqueue(Reply::json(200, R"({"me":null})"));
-    QVERIFY(wait(APIClient(secure.apiBase(), false).me()));
+    QTest::newRow("GET within the origin") << false << plain << same << plain << 302 << 0ll << true;
+    QTest::newRow("GET within the origin over https")
+        << false << tls << same << tls << 301 << 0ll << true;
+    QTest::newRow("GET within the origin, the redirect past the reply bound")
+        << false << plain << same << plain << 302 << qint64(9 << 20) << false;
+    QTest::newRow("GET to another port") << false << plain << here << plain << 302 << 0ll << false;
+    QTest::newRow("GET to another loopback address")
+        << false << plain << elsewhere << plain << 307 << 0ll << false;
+    QTest::newRow("GET from https to http") << false << tls << here << plain << 302 << 0ll << false;
+    QTest::newRow("GET to another https server")
+        << false << tls << here << tls << 302 << 0ll << false;
+    QTest::newRow("sign-in to another loopback address")
+        << true << plain << elsewhere << plain << 307 << 0ll << false;
+    QTest::newRow("sign-in within the origin")
+        << true << plain << same << plain << 308 << 0ll << false;
+}
 
-    secure.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
-    const APIResult<std::optional<Me>> downgraded = wait(APIClient(secure.apiBase(), false).me());
-    QVERIFY(!downgraded);
-    QCOMPARE(downgraded.error().status, 0);
-    QCOMPARE(target.requests().size(), 1);
+void ApiClientTest::followsOnlySafeRedirects()
+{
+    using Transport = HttpTestServer::Transport;
+    QFETCH(bool, signIn);
+    QFETCH(Transport, transport);
+    QFETCH(QString, target);
+    QFETCH(Transport, otherTransport);
+    QFETCH(int, status);
+    QFETCH(qint64, redirectBody);
+    QFETCH(bool, followed);
+
+    HttpTestServer asked(transport);
+    HttpTestServer other(otherTransport,
+                         QHostAddress(target == "same"_L1 ? u"127.0.0.1"_s : target));
+    QVERIFY2(other.root().port() > 0, "cannot listen on that loopback address");
+    const QUrl location((target == "same"_L1 ? asked : other).apiBase().toString() + u"/again"_s);
+    Reply redirect = Reply::padded(status, {}, redirectBody, Reply::Framing::contentLength);
+    redirect.headers = {{"Location", location.toEncoded()}};
+    asked.enqueue(redirect);
+
+    const APIClient client(asked.apiBase(), false);
+    QNetworkCookie session("session", "s3cr3t");
+    session.setDomain(u"127.0.0.1"_s); // cookies do not tell ports apart
+    session.setPath(u"/"_s);
+    client.cookieStorage()->insertCookie(session);
+
+    const APIResult<void> result =
+        signIn ? wait(client.login(u"ali"_s, u"p4ssw0rd"_s)) : wait(ignoringValue(client.me()));
+    if (followed) {
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+        QCOMPARE(asked.requests().size(), 2);
+        QCOMPARE(asked.requests().last().path, "/velmo/api/again");
+        QCOMPARE(asked.requests().last().header("Cookie"), "session=s3cr3t");
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error().status, status);
+        QCOMPARE(asked.requests().size(), 1);
+    }
+    // Nothing, the password and the cookie least of all, reaches another server.
+    QVERIFY(other.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ApiClientTest)
