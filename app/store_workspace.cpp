@@ -6,6 +6,7 @@
 
 #include "fa.h"
 #include "platform/clock.h"
+#include "reasontext.h"
 
 #include <QTextBoundaryFinder>
 
@@ -133,5 +134,5 @@ QString Store::limitReason(const QString &reason)
 
 bool Store::canSendReason(const QString &reason)
 {
-    return !reason.trimmed().isEmpty();
+    return !ReasonText::isBlank(reason);
 }
