@@ -198,7 +198,7 @@ void Store::act(const Order &order, const OrderFlow::Action &action)
 
 void Store::sendReason(const QString &reason)
 {
-    if (!m_reasonRequest || reason.trimmed().isEmpty())
+    if (!m_reasonRequest || !canSendReason(reason))
         return;
     const ReasonRequest request = *m_reasonRequest;
     dismissReason();

@@ -7,6 +7,7 @@
 #include "fa.h"
 #include "models/shorttext.h"
 #include "platform/clock.h"
+#include "reasontext.h"
 
 #include <QTextBoundaryFinder>
 
@@ -141,5 +142,5 @@ QString Store::limitReason(const QString &reason)
 
 bool Store::canSendReason(const QString &reason)
 {
-    return !reason.trimmed().isEmpty();
+    return !ReasonText::isBlank(reason);
 }

@@ -34,6 +34,25 @@ QString typedAuthority(const QString &text)
     return text.mid(from, end - from);
 }
 
+// The path as typed, which is its percent-encoded form. QUrl decodes escaped
+// letters and digits (%76 becomes v), and the rule must not see a velmo segment
+// that was never typed. Call it only on text that QUrl accepted strictly: its
+// ASCII is then valid in a path, and only other characters need escaping.
+QString typedPath(const QString &text)
+{
+    const qsizetype slash = text.indexOf(u'/', text.indexOf("://"_L1) + 3);
+    if (slash < 0)
+        return {};
+    QByteArray encoded;
+    for (const char byte : text.mid(slash).toUtf8()) {
+        if (uchar(byte) < 0x80)
+            encoded += byte;
+        else
+            encoded += '%' + QByteArray::number(uchar(byte), 16).toUpper();
+    }
+    return QString::fromLatin1(encoded);
+}
+
 QString typedHost(const QString &authority)
 {
     if (authority.startsWith(u'[')) {
@@ -73,12 +92,23 @@ std::optional<QUrl> ApiAddress::baseFrom(const QString &typed)
     if (url.hasQuery() || url.hasFragment() || authority.contains(u'@'))
         return std::nullopt;
 
-    const QString scheme = url.scheme().toLower();
-    const bool allowed =
-        scheme == "https"_L1 || (scheme == "http"_L1 && isLocal(typedHost(authority)));
-    if (!allowed)
+    if (!ApiAddress::isSafeTransport(url.scheme(), typedHost(authority)))
         return std::nullopt;
 
-    url.setPath(basePath(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    url.setPath(basePath(typedPath(text)), QUrl::TolerantMode);
     return url;
+}
+
+bool ApiAddress::isSafeTransport(const QString &scheme, const QString &host)
+{
+    const QString lowerScheme = scheme.toLower();
+    return lowerScheme == "https"_L1 || (lowerScheme == "http"_L1 && isLocal(host));
+}
+
+bool ApiAddress::mayRedirect(const QUrl &from, const QUrl &to)
+{
+    const int defaultPort = from.scheme() == "https"_L1 ? 443 : 80;
+    return to.isValid() && to.userInfo().isEmpty() && to.scheme() == from.scheme() &&
+           to.host() == from.host() && to.port(defaultPort) == from.port(defaultPort) &&
+           isSafeTransport(to.scheme(), to.host());
 }

@@ -1,12 +1,16 @@
 #include "apiclient.h"
 
+#include "boundedbody.h"
 #include "cookiestore.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
 #include <QCoroNetworkReply>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +18,12 @@ namespace {
 
 // Network-level failures (no connection, time-out, cancellation, a refused
 // redirect, a connection closed mid-reply) mean no usable HTTP reply arrived,
-// whatever status line may have come before.
+// whatever status line may have come before. Qt files the status 407 among
+// them as a proxy error, but no proxy is in the way: it is the server's answer.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
@@ -26,6 +33,8 @@ APIError APIClient::Exchange::failure() const
 {
     if (!status)
         return {0, APIError::noConnectionMessage(), std::nullopt};
+    if (tooLarge)
+        return {*status, APIError::unreadableMessage(), std::nullopt};
     return APIError::fromReply(*status, body);
 }
 
@@ -47,7 +56,8 @@ APIClient::APIClient(const QUrl &apiBase, bool persistentCookies, Limits limits)
     m_origin = origin.isValid() && !origin.host().isEmpty() ? origin.toString(QUrl::FullyEncoded)
                                                             : QString();
 
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed by send(), which knows where they may lead.
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (persistentCookies)
         CookieStore::persistent()->attach(m_manager.get());
     else
@@ -111,7 +121,27 @@ QByteArray APIClient::compact(const QJsonObject &body)
 }
 
 QCoro::Task<APIClient::Exchange> APIClient::send(Method method, QNetworkRequest request,
-                                                 QByteArray body) const
+                                                 QByteArray body, qint64 replyBytes) const
+{
+    // A GET follows a redirect only within its own origin, so that the cookie
+    // goes nowhere else. A POST follows none: it would send its body (at
+    // sign-in, the password) again to wherever the redirect points. A redirect
+    // not followed reaches the caller as the reply it is.
+    constexpr int mostRedirects = 10;
+    const QUrl requested = request.url();
+    const QDeadlineTimer deadline(m_limits.whole);
+    for (int redirects = 0;; ++redirects) {
+        Hop hop = co_await sendOnce(method, request, body, replyBytes, deadline);
+        if (method != Method::get || !hop.redirect || redirects == mostRedirects ||
+            !ApiAddress::mayRedirect(requested, *hop.redirect))
+            co_return std::move(hop.exchange);
+        request.setUrl(*hop.redirect);
+    }
+}
+
+QCoro::Task<APIClient::Hop> APIClient::sendOnce(Method method, const QNetworkRequest &request,
+                                                const QByteArray &body, qint64 replyBytes,
+                                                QDeadlineTimer deadline) const
 {
     // The reply is still emitting its finished signal when this coroutine
     // resumes, so it may only be deleted later.
@@ -119,11 +149,20 @@ QCoro::Task<APIClient::Exchange> APIClient::send(Method method, QNetworkRequest 
     std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(
         method == Method::post ? m_manager->post(request, body) : m_manager->get(request),
         deleteLater);
-    QTimer::singleShot(m_limits.whole, reply.get(), &QNetworkReply::abort);
+    BoundedBody replyBody(reply.get(), replyBytes);
+    const std::chrono::milliseconds left(std::max<qint64>(deadline.remainingTime(), 0));
+    QTimer::singleShot(left, reply.get(), &QNetworkReply::abort);
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (replyBody.exceeded() && status.isValid())
+        co_return Hop{Exchange{status.toInt(), {}, true}, std::nullopt};
     if (isTransportFailure(reply->error()) || !status.isValid())
-        co_return Exchange{std::nullopt, {}};
-    co_return Exchange{status.toInt(), reply->readAll()};
+        co_return Hop{Exchange{std::nullopt, {}}, std::nullopt};
+
+    std::optional<QUrl> redirect;
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (target.isValid())
+        redirect = request.url().resolved(target.toUrl());
+    co_return Hop{Exchange{status.toInt(), replyBody.take()}, redirect};
 }

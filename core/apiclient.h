@@ -6,6 +6,7 @@
 #include "replybody.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -21,6 +22,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -36,6 +38,8 @@ public:
     struct Limits {
         std::chrono::milliseconds idle{15'000};  // without any data arriving
         std::chrono::milliseconds whole{60'000}; // for the whole exchange
+        qint64 replyBytes = 8 << 20;             // the body of any reply
+        qint64 salesReplyBytes = 64 << 20;       // a sales report, a year's with room
     };
 
     APIClient(const QUrl &apiBase, bool persistentCookies);
@@ -78,14 +82,16 @@ public:
     // The generic exchanges under the operations.
     template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const
     {
-        const Exchange exchange = co_await send(Method::get, getRequest(path, query));
+        const Exchange exchange =
+            co_await send(Method::get, getRequest(path, query), {}, replyBytesFor<R>());
         APIResult<R> result = co_await readAside<R>(exchange);
         co_return result;
     }
 
     template <typename R> APITask<R> post(QString path, QJsonObject body) const
     {
-        const Exchange exchange = co_await send(Method::post, postRequest(path), compact(body));
+        const Exchange exchange =
+            co_await send(Method::post, postRequest(path), compact(body), replyBytesFor<R>());
         APIResult<R> result = co_await readAside<R>(exchange);
         co_return result;
     }
@@ -94,6 +100,7 @@ public:
     struct Exchange {
         std::optional<int> status; // absent when no HTTP reply arrived
         QByteArray body;
+        bool tooLarge = false; // the body passed its bound and was dropped
 
         template <typename R> APIResult<R> read() const;
         APIError failure() const;
@@ -122,7 +129,24 @@ private:
     QNetworkRequest getRequest(const QString &path, const QMap<QString, QString> &query) const;
     QNetworkRequest postRequest(const QString &path) const;
     static QByteArray compact(const QJsonObject &body);
-    QCoro::Task<Exchange> send(Method method, QNetworkRequest request, QByteArray body = {}) const;
+    // One request and its reply, with where the reply redirects to, if anywhere.
+    struct Hop {
+        Exchange exchange;
+        std::optional<QUrl> redirect;
+    };
+
+    QCoro::Task<Exchange> send(Method method, QNetworkRequest request, QByteArray body,
+                               qint64 replyBytes) const;
+    QCoro::Task<Hop> sendOnce(Method method, const QNetworkRequest &request, const QByteArray &body,
+                              qint64 replyBytes, QDeadlineTimer deadline) const;
+
+    template <typename R> qint64 replyBytesFor() const
+    {
+        if constexpr (std::is_same_v<R, Sales>)
+            return m_limits.salesReplyBytes;
+        else
+            return m_limits.replyBytes;
+    }
 
     QUrl m_apiBase;
     QString m_origin;
@@ -132,7 +156,7 @@ private:
 
 template <typename R> APIResult<R> APIClient::Exchange::read() const
 {
-    if (!status || *status < 200 || *status > 299)
+    if (!status || tooLarge || *status < 200 || *status > 299)
         return std::unexpected(failure());
     if (std::optional<R> record = readReplyBody<R>(body))
         return std::move(*record);

@@ -61,7 +61,7 @@ APITask<void> APIClient::logout() const
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!cookies.isEmpty())
         request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
-    const Exchange exchange = co_await send(Method::post, request, "{}"_ba);
+    const Exchange exchange = co_await send(Method::post, request, "{}"_ba, m_limits.replyBytes);
     co_return discard(exchange.read<Ok>());
 }
 

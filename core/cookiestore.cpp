@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +28,8 @@ namespace {
 // are comments, except that HttpOnly cookies carry the "#HttpOnly_" prefix.
 
 const QByteArray fileHeader = "# Netscape HTTP Cookie File\n"_ba;
+// A panel keeps a handful of cookies; a larger file is not a cookie file of ours.
+constexpr qsizetype maxFileSize = 4 * 1024 * 1024;
 const QByteArray httpOnlyPrefix = "#HttpOnly_"_ba;
 
 bool isFieldSafe(const QByteArray &field)
@@ -148,40 +155,113 @@ std::optional<QNetworkCookie> cookieFromLine(QByteArray line, const QDateTime &n
     return cookie;
 }
 
+// The file's content, when it is a regular file of at most maxFileSize bytes.
+// Anything else (a link, a FIFO, a device, a folder) is not read: opening
+// never follows a link nor waits for a writer, and nothing is read past the
+// bound.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<QByteArray> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxFileSize) {
+        QByteArray bytes(maxFileSize + 1, Qt::Uninitialized);
+        qsizetype size = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || (size += got) == bytes.size())
+                break;
+        }
+        if (size <= maxFileSize) {
+            bytes.truncate(size);
+            content = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
 QList<QNetworkCookie> readCookieFile(const QString &path, const QDateTime &now)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = readRegularFile(path);
+    if (!content)
         return {};
     QList<QNetworkCookie> cookies;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const std::optional<QNetworkCookie> cookie = cookieFromLine(line, now);
+    QHash<QByteArray, qsizetype>
+        positions; // by domain, path and name, as the jar tells cookies apart
+    for (const QByteArray &line : content->split('\n')) {
+        std::optional<QNetworkCookie> cookie = cookieFromLine(line, now);
         if (!cookie)
             continue;
+        const QByteArray identifier =
+            cookie->domain().toUtf8() + '\t' + cookie->path().toUtf8() + '\t' + cookie->name();
         // A later line for the same cookie replaces an earlier one, as in the jar.
-        cookies.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(*cookie); });
-        cookies.append(*cookie);
+        const auto found = positions.constFind(identifier);
+        if (found != positions.constEnd()) {
+            cookies[*found] = std::move(*cookie);
+        } else {
+            positions.insert(identifier, cookies.size());
+            cookies.append(std::move(*cookie));
+        }
     }
     return cookies;
 }
 
-// Replaces the file atomically; the folder and the file are private to the user.
+// Makes the folder private to the user (mode 0700), but only a real folder of
+// the user's own: never one reached through a link, nor someone else's.
+void makeFolderPrivate(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0700)
+        ::fchmod(fd, 0700);
+    ::close(fd);
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t put =
+            ::write(fd, content.constData() + written, size_t(content.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += put;
+    }
+    return true;
+}
+
+// Replaces the file atomically with a new private one (mode 0600). The new
+// file is renamed into place, so a link in its place is replaced, never
+// followed.
 bool writePrivateFile(const QString &path, const QByteArray &content)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeFolderPrivate(folder);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // created with mode 0600
+    if (fd < 0)
         return false;
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    file.write(content);
-    return file.commit();
+    bool done = writeAll(fd, content) && ::fsync(fd) == 0;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!done)
+        ::unlink(temporary.constData());
+    return done;
 }
 
 } // namespace

@@ -10,7 +10,12 @@ class QNetworkAccessManager;
 // in a Netscape cookies.txt file (the format curl reads and writes) and come
 // back at the next start; session cookies live in memory until the process
 // ends. Without a file path the store is in memory only. The file's folder is
-// made private to the user (mode 0700), so give the store a folder of its own.
+// made private to the user (mode 0700) when it is a real folder of the user's
+// own, so give the store a folder of its own.
+//
+// Only a regular file of at most a few MiB is read; anything else in its place
+// (a link, a FIFO, a device) counts as an empty file, like a corrupt one, and
+// is replaced by a regular file at the next save.
 //
 // The file is rewritten atomically after every change to the set of
 // persistent cookies. When it cannot be written the cookies stay in memory and

@@ -40,6 +40,24 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+constexpr qint64 paddingPiece = 64 * 1024;
+constexpr qint64 paddingBacklog = 1024 * 1024; // written but not yet taken by the client
+
+QByteArray chunk(HttpTestServer::Reply::Framing framing, const QByteArray &data)
+{
+    if (framing != HttpTestServer::Reply::Framing::chunked || data.isEmpty())
+        return data;
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+void finishBody(QTcpSocket *socket, HttpTestServer::Reply::Framing framing)
+{
+    if (framing == HttpTestServer::Reply::Framing::chunked)
+        socket->write("0\r\n\r\n");
+    else if (framing == HttpTestServer::Reply::Framing::closeDelimited)
+        socket->disconnectFromHost();
+}
+
 } // namespace
 
 QByteArray HttpTestServer::Request::header(const QByteArray &name) const
@@ -63,7 +81,7 @@ QJsonObject HttpTestServer::Request::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
-HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
+HttpTestServer::HttpTestServer(Transport transport, const QHostAddress &address, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
 {
@@ -82,7 +100,7 @@ HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
         m_server = new QTcpServer(this);
     }
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::accept);
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     fallback = [](const Request &) { return Reply{}; };
 }
 
@@ -92,7 +110,7 @@ QUrl HttpTestServer::root() const
 {
     QUrl url;
     url.setScheme(m_transport == Transport::tls ? u"https"_s : u"http"_s);
-    url.setHost(u"127.0.0.1"_s);
+    url.setHost(m_server->serverAddress().toString());
     url.setPort(m_server->serverPort());
     return url;
 }
@@ -183,20 +201,61 @@ void HttpTestServer::respond(QTcpSocket *socket, const Request &request)
 
 void HttpTestServer::write(QTcpSocket *socket, const Reply &reply)
 {
+    using Framing = Reply::Framing;
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    const qsizetype announced =
-        reply.mode == Reply::Mode::answer ? reply.body.size() : reply.body.size() + 1'000'000;
-    head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    if (reply.framing == Framing::contentLength) {
+        const qsizetype announced = reply.announcedLength >= 0 ? reply.announcedLength
+                                    : reply.mode == Reply::Mode::answer
+                                        ? reply.body.size() + reply.padding
+                                        : reply.body.size() + 1'000'000;
+        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    } else if (reply.framing == Framing::chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else {
+        head += "Connection: close\r\n";
+    }
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
-    socket->write(head + "\r\n" + reply.body);
-    if (reply.mode == Reply::Mode::closeMidway) {
+    socket->write(head + "\r\n" + chunk(reply.framing, reply.body));
+
+    if (reply.padding > 0) {
+        streamPadding(socket, reply);
+    } else if (reply.mode == Reply::Mode::closeMidway) {
         socket->flush();
         socket->disconnectFromHost();
     } else if (reply.mode == Reply::Mode::trickle) {
         auto *timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
         timer->start(100);
+    } else {
+        finishBody(socket, reply.framing);
     }
+}
+
+void HttpTestServer::streamPadding(QTcpSocket *socket, const Reply &reply)
+{
+    m_paddingSent = 0;
+    m_streaming = true;
+    auto *timer = new QTimer(socket);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { m_streaming = false; });
+    connect(timer, &QTimer::timeout, socket,
+            [this, socket, timer, framing = reply.framing, total = reply.padding] {
+                if (socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    m_streaming = false;
+                    return;
+                }
+                if (socket->bytesToWrite() > paddingBacklog)
+                    return;
+                const qint64 size = std::min(paddingPiece, total - m_paddingSent);
+                socket->write(chunk(framing, QByteArray(size, ' ')));
+                m_paddingSent += size;
+                if (m_paddingSent < total)
+                    return;
+                timer->stop();
+                m_streaming = false;
+                finishBody(socket, framing);
+            });
+    timer->start(reply.pieceDelayMs);
 }

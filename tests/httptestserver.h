@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -34,12 +35,18 @@ public:
 
     struct Reply {
         enum class Mode { answer, never, closeMidway, trickle };
+        // How an answer marks the end of its body.
+        enum class Framing { contentLength, chunked, closeDelimited };
 
         int status = 200;
         QByteArray body = "{}";
         QList<std::pair<QByteArray, QByteArray>> headers;
         Mode mode = Mode::answer;
         int delayMs = 0; // the answer leaves this much later
+        Framing framing = Framing::contentLength;
+        qint64 announcedLength = -1; // a Content-Length other than the true one, when >= 0
+        qint64 padding = 0;          // spaces after the body, streamed a piece at a time
+        int pieceDelayMs = 0;        // the pause between pieces of padding
 
         Reply after(int ms) const
         {
@@ -56,20 +63,38 @@ public:
         static Reply closeMidway() { return {200, R"({"items":[)", {}, Mode::closeMidway}; }
         // Sends the head, then one byte of body every 100 ms, without end.
         static Reply trickle() { return {200, {}, {}, Mode::trickle}; }
+        // `body` followed by spaces up to `size` bytes in all: still the same
+        // JSON, of any size, without holding it in memory.
+        static Reply padded(int status, const QByteArray &body, qint64 size, Framing framing)
+        {
+            Reply reply = json(status, body);
+            reply.padding = size - body.size();
+            reply.framing = framing;
+            return reply;
+        }
     };
 
     enum class Transport { plain, tls };
 
-    explicit HttpTestServer(Transport transport = Transport::plain, QObject *parent = nullptr);
+    // Listens on `address`, which must be a loopback address (127.0.0.1 by
+    // default; any 127.x.y.z works on Linux).
+    explicit HttpTestServer(Transport transport = Transport::plain,
+                            const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                            QObject *parent = nullptr);
     ~HttpTestServer() override;
 
-    // http(s)://127.0.0.1:port, without a path.
+    // http(s)://address:port, without a path.
     QUrl root() const;
     QUrl apiBase() const; // root() with /velmo/api
 
     // Replies are given out in order; when none is queued, `fallback` answers.
     void enqueue(Reply reply) { m_queue.append(std::move(reply)); }
     std::function<Reply(const Request &)> fallback;
+
+    // The padding written so far for the latest padded reply, and whether it
+    // is still being written to a connected client.
+    qint64 paddingSent() const { return m_paddingSent; }
+    bool isStreaming() const { return m_streaming; }
 
     const QList<Request> &requests() const { return m_requests; }
     void forgetRequests() { m_requests.clear(); }
@@ -84,10 +109,13 @@ private:
     void readFrom(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Request &request);
     void write(QTcpSocket *socket, const Reply &reply);
+    void streamPadding(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer *m_server = nullptr;
     Transport m_transport;
     QList<Reply> m_queue;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    qint64 m_paddingSent = 0;
+    bool m_streaming = false;
 };

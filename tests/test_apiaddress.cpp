@@ -41,10 +41,20 @@ void ApiAddressTest::normalises_data()
         {"/x/velmo/y", "/x/velmo/api"},
         {"/API", "/API/velmo/api"},
         {"/caf%C3%A9", "/caf%C3%A9/velmo/api"},
+        // The rule reads the path as typed, escapes and all: an escaped letter
+        // or slash is not part of a velmo segment. (QUrl shows an escaped
+        // letter plainly afterwards, which names the same path.)
+        {"/%76elmo", "/velmo/velmo/api"},
+        {"/velm%6F/city/c1", "/velmo/city/c1/velmo/api"},
+        {"/x%2Fvelmo", "/x%2Fvelmo/velmo/api"},
+        {"/%2fvelmo/city/c1", "/%2Fvelmo/city/c1/velmo/api"},
+        {"/velmo/city/c%2F1/x", "/velmo/city/c%2F1/api"},
+        {"/velmo%2Fcity%2Fc1", "/velmo%2Fcity%2Fc1/velmo/api"},
+        {"/café", "/caf%C3%A9/velmo/api"},
     };
     for (const auto &row : paths) {
         QTest::addRow("path '%s'", row.path)
-            << host + QLatin1StringView(row.path) << host + QLatin1StringView(row.base);
+            << host + QString::fromUtf8(row.path) << host + QLatin1StringView(row.base);
     }
 
     QTest::newRow("white space and no-break space around")

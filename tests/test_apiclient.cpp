@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 using Reply = HttpTestServer::Reply;
 
 Q_DECLARE_METATYPE(HttpTestServer::Reply)
+Q_DECLARE_METATYPE(HttpTestServer::Transport)
 
 namespace {
 
@@ -36,6 +37,9 @@ template <typename T> APIResult<T> wait(APITask<T> task)
 }
 
 const QByteArray orderJson = R"({"id":"o1","number":17,"status":"accepted","total":120000})";
+const QByteArray salesJson =
+    R"({"from":"2024-03-16","to":"2024-03-22","completed":{"count":0,"value":0,"average":0},)"
+    R"("statusTotals":{},"days":[],"topItems":[],"orders":[],"notRecorded":[]})";
 
 // A reply record that notes the thread it was read on.
 struct ThreadProbe {
@@ -79,6 +83,8 @@ private Q_SLOTS:
 
     void readsOperationResults();
     void readsLargeAndBrokenBodies();
+    void boundsReplies_data();
+    void boundsReplies();
     void readsLargeBodiesOffTheMainThread();
     void givesUpOnSilentAndBrokenServers();
 
@@ -86,7 +92,8 @@ private Q_SLOTS:
     void signOutSendsTheRemovedCookies();
     void signOutEndsTheSessionWithoutTheServer();
 
-    void followsRedirectsButNotToPlainHttp();
+    void followsOnlySafeRedirects_data();
+    void followsOnlySafeRedirects();
 
 private:
     QTemporaryDir m_data;
@@ -203,9 +210,7 @@ void ApiClientTest::sendsEachOperation_data()
         [](const APIClient &c) {
             return ignoringValue(c.sales(u"p1"_s, u"2024-03-16"_s, u"2024-03-22"_s));
         },
-        R"({"from":"2024-03-16","to":"2024-03-22","completed":{"count":0,"value":0,"average":0},)"
-        R"("statusTotals":{},"days":[],"topItems":[],"orders":[],"notRecorded":[]})",
-        "GET", "business-sales", "from=2024-03-16&place=p1&to=2024-03-22");
+        salesJson, "GET", "business-sales", "from=2024-03-16&place=p1&to=2024-03-22");
     row(
         "staff", [](const APIClient &c) { return ignoringValue(c.staff(u"p1"_s)); }, staff, "GET",
         "business-staff", "place=p1");
@@ -282,6 +287,21 @@ void ApiClientTest::classifiesReplies_data()
         << Reply::json(400, "[]") << 400 << generic << std::optional<Order>();
     QTest::newRow("401 without a body")
         << Reply::json(401, {}) << 401 << generic << std::optional<Order>();
+
+    // Statuses that the network layer turns into errors of its own are still
+    // the server's answer, read from the body like any other.
+    const QByteArray refused = R"({"error":"REFUSED"})";
+    for (const int code : {400, 401, 403, 404, 405, 407, 409, 410, 418, 422, 500, 501, 502, 503})
+        QTest::addRow("%d with an error text", code)
+            << Reply::json(code, refused) << code << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("300 without a place to go")
+        << Reply::json(300, refused) << 300 << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("401 with a password challenge")
+        << Reply{401, refused, {{"WWW-Authenticate", R"(Basic realm="panel")"}}} << 401
+        << u"REFUSED"_s << std::optional<Order>();
+    QTest::newRow("407 with a proxy challenge")
+        << Reply{407, refused, {{"Proxy-Authenticate", R"(Basic realm="proxy")"}}} << 407
+        << u"REFUSED"_s << std::optional<Order>();
 }
 
 void ApiClientTest::classifiesReplies()
@@ -306,7 +326,7 @@ void ApiClientTest::readsLargeAndBrokenBodies()
     const APIError unreadable{200, APIError::unreadableMessage(), {}};
 
     int count = 0;
-    const QByteArray large = ordersBodyOfSize(10 << 20, &count);
+    const QByteArray large = ordersBodyOfSize(7 << 20, &count); // under the bound of a reply
     server.enqueue(Reply::json(200, large));
     const APIResult<OrdersReply> all = wait(client.orders(u"p1"_s, false));
     QVERIFY(all);
@@ -315,10 +335,102 @@ void ApiClientTest::readsLargeAndBrokenBodies()
 
     server.enqueue(Reply::json(200, large.left(large.size() / 2)));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
-    server.enqueue(Reply::json(200, QByteArray(10 << 20, '{')));
+    server.enqueue(Reply::json(200, QByteArray(7 << 20, '{')));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
     server.enqueue(Reply::json(200, R"({"items":[)" + orderJson));
     QCOMPARE(wait(client.orders(u"p1"_s, false)).error(), unreadable);
+}
+
+void ApiClientTest::boundsReplies_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("refusedStatus");  // 0 when the reply is read
+    QTest::addColumn<qint64>("mostPadding"); // the most the server may send; -1: no matter
+
+    using Framing = Reply::Framing;
+    constexpr qint64 MiB = 1 << 20;
+    const APIClient::Limits limits;
+    const qint64 bound = limits.replyBytes;
+    const qint64 salesBound = limits.salesReplyBytes;
+    const qint64 endless = 128 * MiB; // far more than the client may take
+    const QByteArray orders = R"({"items":[]})";
+    const QByteArray sales = salesJson;
+
+    QTest::newRow("at the bound") << false
+                                  << Reply::padded(200, orders, bound, Framing::contentLength) << 0
+                                  << qint64(-1);
+    QTest::newRow("at the bound, chunked")
+        << false << Reply::padded(200, orders, bound, Framing::chunked) << 0 << qint64(-1);
+    QTest::newRow("sales report past the common bound")
+        << true << Reply::padded(200, sales, bound + MiB, Framing::closeDelimited) << 0
+        << qint64(-1);
+    QTest::newRow("announced one byte past the bound")
+        << false << Reply::padded(200, orders, bound + 1, Framing::contentLength) << 200
+        << qint64(-1);
+    QTest::newRow("announced far past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::contentLength) << 200 << bound;
+    Reply announcedOnly = Reply::json(200, orders);
+    announcedOnly.announcedLength = endless;
+    QTest::newRow("announced past the bound, never sent")
+        << false << announcedOnly << 200 << qint64(-1);
+    QTest::newRow("chunked, one byte past the bound")
+        << false << Reply::padded(200, orders, bound + 1, Framing::chunked) << 200 << qint64(-1);
+    QTest::newRow("chunked past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::chunked) << 200 << 4 * bound;
+    QTest::newRow("ended by closing, past the bound")
+        << false << Reply::padded(200, orders, endless, Framing::closeDelimited) << 200
+        << 4 * bound;
+    Reply trickling = Reply::padded(200, orders, endless, Framing::closeDelimited);
+    trickling.pieceDelayMs = 1;
+    QTest::newRow("trickling past the bound") << false << trickling << 200 << 4 * bound;
+    QTest::newRow("error reply past the bound")
+        << false << Reply::padded(500, R"({"error":"x"})", endless, Framing::chunked) << 500
+        << 4 * bound;
+    QTest::newRow("sales report past its bound")
+        << true << Reply::padded(200, sales, endless, Framing::chunked) << 200
+        << salesBound + 3 * bound;
+
+    // A server that announces less than it sends is read as far as it announced.
+    Reply lying = Reply::padded(200, orders, endless, Framing::contentLength);
+    lying.announcedLength = orders.size();
+    QTest::newRow("announces less than it sends") << false << lying << 0 << qint64(-1);
+}
+
+void ApiClientTest::boundsReplies()
+{
+    QFETCH(bool, sales);
+    QFETCH(Reply, reply);
+    QFETCH(int, refusedStatus);
+    QFETCH(qint64, mostPadding);
+
+    HttpTestServer server;
+    server.enqueue(reply);
+    APIClient::Limits limits;
+    limits.idle = std::chrono::seconds(5);
+    limits.whole = std::chrono::seconds(30);
+    const APIClient client(server.apiBase(), false, limits);
+
+    const APIResult<void> result =
+        sales ? wait(ignoringValue(client.sales(u"p1"_s, u"2024-03-16"_s, u"2024-03-22"_s)))
+              : wait(ignoringValue(client.orders(u"p1"_s, false)));
+    if (refusedStatus == 0) {
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error(), (APIError{refusedStatus, APIError::unreadableMessage(), {}}));
+    }
+    if (mostPadding >= 0) {
+        QTRY_VERIFY(!server.isStreaming());
+        QVERIFY2(server.paddingSent() <= mostPadding,
+                 qPrintable(QString::number(server.paddingSent())));
+    }
+
+    // A refused reply leaves the client good for the next exchange.
+    if (refusedStatus != 0) {
+        server.enqueue(Reply::json(200, R"({"me":null})"));
+        QVERIFY(wait(client.me()));
+    }
 }
 
 void ApiClientTest::readsLargeBodiesOffTheMainThread()
@@ -489,28 +601,80 @@ void ApiClientTest::signOutEndsTheSessionWithoutTheServer()
     QVERIFY(client.cookieStorage()->cookiesForUrl(server.apiBase()).isEmpty());
 }
 
-void ApiClientTest::followsRedirectsButNotToPlainHttp()
+void ApiClientTest::followsOnlySafeRedirects_data()
 {
-    HttpTestServer target;
-    target.fallback = [](const HttpTestServer::Request &) {
-        return Reply::json(200, R"({"me":{"id":"u1","username":"ali"}})");
-    };
-    const QByteArray location = target.apiBase().toString().toUtf8() + "/me";
+    using Transport = HttpTestServer::Transport;
+    QTest::addColumn<bool>("signIn");              // a POST with the password, else a GET
+    QTest::addColumn<Transport>("transport");      // of the server asked
+    QTest::addColumn<QString>("target");           // "same", or where the other server is
+    QTest::addColumn<Transport>("otherTransport"); // of the other server
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("redirectBody"); // bytes of body with the redirect
+    QTest::addColumn<bool>("followed");
 
-    HttpTestServer plain;
-    plain.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
-    QVERIFY(wait(APIClient(plain.apiBase(), false).me()));
-    QCOMPARE(target.requests().size(), 1);
+    const Transport plain = Transport::plain;
+    const Transport tls = Transport::tls;
+    const QString same = u"same"_s;
+    const QString here = u"127.0.0.1"_s;
+    const QString elsewhere = u"127.0.0.2"_s; // loopback, but not an address the panel accepts
 
-    HttpTestServer secure(HttpTestServer::Transport::tls);
-    secure.enqueue(Reply::json(200, R"({"me":null})"));
-    QVERIFY(wait(APIClient(secure.apiBase(), false).me()));
+    QTest::newRow("GET within the origin") << false << plain << same << plain << 302 << 0ll << true;
+    QTest::newRow("GET within the origin over https")
+        << false << tls << same << tls << 301 << 0ll << true;
+    QTest::newRow("GET within the origin, the redirect past the reply bound")
+        << false << plain << same << plain << 302 << qint64(9 << 20) << false;
+    QTest::newRow("GET to another port") << false << plain << here << plain << 302 << 0ll << false;
+    QTest::newRow("GET to another loopback address")
+        << false << plain << elsewhere << plain << 307 << 0ll << false;
+    QTest::newRow("GET from https to http") << false << tls << here << plain << 302 << 0ll << false;
+    QTest::newRow("GET to another https server")
+        << false << tls << here << tls << 302 << 0ll << false;
+    QTest::newRow("sign-in to another loopback address")
+        << true << plain << elsewhere << plain << 307 << 0ll << false;
+    QTest::newRow("sign-in within the origin")
+        << true << plain << same << plain << 308 << 0ll << false;
+}
 
-    secure.enqueue({302, {}, {{"Location", location}}, Reply::Mode::answer});
-    const APIResult<std::optional<Me>> downgraded = wait(APIClient(secure.apiBase(), false).me());
-    QVERIFY(!downgraded);
-    QCOMPARE(downgraded.error().status, 0);
-    QCOMPARE(target.requests().size(), 1);
+void ApiClientTest::followsOnlySafeRedirects()
+{
+    using Transport = HttpTestServer::Transport;
+    QFETCH(bool, signIn);
+    QFETCH(Transport, transport);
+    QFETCH(QString, target);
+    QFETCH(Transport, otherTransport);
+    QFETCH(int, status);
+    QFETCH(qint64, redirectBody);
+    QFETCH(bool, followed);
+
+    HttpTestServer asked(transport);
+    HttpTestServer other(otherTransport,
+                         QHostAddress(target == "same"_L1 ? u"127.0.0.1"_s : target));
+    QVERIFY2(other.root().port() > 0, "cannot listen on that loopback address");
+    const QUrl location((target == "same"_L1 ? asked : other).apiBase().toString() + u"/again"_s);
+    Reply redirect = Reply::padded(status, {}, redirectBody, Reply::Framing::contentLength);
+    redirect.headers = {{"Location", location.toEncoded()}};
+    asked.enqueue(redirect);
+
+    const APIClient client(asked.apiBase(), false);
+    QNetworkCookie session("session", "s3cr3t");
+    session.setDomain(u"127.0.0.1"_s); // cookies do not tell ports apart
+    session.setPath(u"/"_s);
+    client.cookieStorage()->insertCookie(session);
+
+    const APIResult<void> result =
+        signIn ? wait(client.login(u"ali"_s, u"p4ssw0rd"_s)) : wait(ignoringValue(client.me()));
+    if (followed) {
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
+        QCOMPARE(asked.requests().size(), 2);
+        QCOMPARE(asked.requests().last().path, "/velmo/api/again");
+        QCOMPARE(asked.requests().last().header("Cookie"), "session=s3cr3t");
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error().status, status);
+        QCOMPARE(asked.requests().size(), 1);
+    }
+    // Nothing, the password and the cookie least of all, reaches another server.
+    QVERIFY(other.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ApiClientTest)

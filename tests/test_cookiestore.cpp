@@ -316,6 +316,90 @@ private Q_SLOTS:
         QCOMPARE(modeOf(folder), 0700);
     }
 
+    void readsOnlyARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("link to a cookie file") << u"link"_s;
+        QTest::newRow("link to /dev/zero") << u"zero"_s;
+        QTest::newRow("link to nowhere") << u"dangling"_s;
+        QTest::newRow("file past the size bound") << u"huge"_s;
+    }
+
+    void readsOnlyARegularFile()
+    {
+        QFETCH(QString, kind);
+        const QByteArray line = withTimes("example.com\tFALSE\t/\tFALSE\tFUTURE\told\t1\n"_ba);
+        const QString linked = m_dir->filePath(u"elsewhere.txt"_s);
+        QVERIFY(writeFile(linked, "# Netscape HTTP Cookie File\n"_ba + line));
+        QVERIFY(::chmod(QFile::encodeName(linked).constData(), 0644) == 0);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        const QByteArray path = QFile::encodeName(m_path);
+        if (kind == "fifo"_L1)
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        else if (kind == "link"_L1)
+            QVERIFY(QFile::link(linked, m_path));
+        else if (kind == "zero"_L1)
+            QVERIFY(QFile::link(u"/dev/zero"_s, m_path));
+        else if (kind == "dangling"_L1)
+            QVERIFY(QFile::link(m_dir->filePath(u"missing"_s), m_path));
+        else
+            QVERIFY(writeFile(m_path, line.repeated(5 * 1024 * 1024 / line.size())));
+
+        CookieStore store(m_path);
+        QCOMPARE(sentTo(store, siteUrl), QStringList());
+
+        // The next save puts a private regular file in its place and leaves
+        // whatever it pointed to alone.
+        store.insertCookie(persistentCookie("sid"));
+        struct stat info {};
+        QVERIFY(::lstat(path.constData(), &info) == 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(int(info.st_mode & 07777), 0600);
+        QCOMPARE(sentTo(CookieStore(m_path), siteUrl),
+                 QStringList{describe(persistentCookie("sid"))});
+        QCOMPARE(readFile(linked), "# Netscape HTTP Cookie File\n"_ba + line);
+        QCOMPARE(modeOf(linked), 0644);
+    }
+
+    void linkedFolderKeepsItsMode()
+    {
+        const QString target = m_dir->filePath(u"shared"_s);
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0755) == 0);
+        QVERIFY(QFile::link(target, QFileInfo(m_path).absolutePath()));
+
+        CookieStore store(m_path);
+        store.insertCookie(persistentCookie("sid"));
+        QCOMPARE(modeOf(target), 0755);
+        QCOMPARE(modeOf(target + u"/cookies.txt"_s), 0600);
+        QCOMPARE(sentTo(CookieStore(m_path), siteUrl),
+                 QStringList{describe(persistentCookie("sid"))});
+    }
+
+    void loadsManyLinesLastOneWinning()
+    {
+        // 40,000 lines: 20,000 cookies, each written twice, the later line
+        // with another value.
+        constexpr int count = 20'000;
+        QByteArray content = "# Netscape HTTP Cookie File\n";
+        for (const char *value : {"old", "new"}) {
+            for (int i = 0; i < count; ++i)
+                content += withTimes("example.com\tFALSE\t/\tFALSE\tFUTURE\tc"_ba) +
+                           QByteArray::number(i) + '\t' + value + '\n';
+        }
+        QVERIFY(writeFile(m_path, content));
+
+        // What the store holds shows in the file it writes at the next change.
+        // (The jar's own cookiesForUrl() is too slow for this many cookies.)
+        CookieStore store(m_path);
+        store.insertCookie(persistentCookie("sid"));
+        const QByteArray saved = readFile(m_path);
+        QCOMPARE(saved.count("\tnew\n"), count);
+        QCOMPARE(saved.count("\told\n"), 0);
+        QCOMPARE(saved.count('\n'), count + 2); // with the header and sid
+    }
+
     void deleteRewritesFile()
     {
         CookieStore store(m_path);

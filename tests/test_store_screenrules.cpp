@@ -26,6 +26,8 @@ private Q_SLOTS:
     void replyDeadline();
     void publicMenuLinks_data();
     void publicMenuLinks();
+    void reasonNeedsSomethingVisible_data();
+    void reasonNeedsSomethingVisible();
 
 private:
     QStringList groupItems(int group) const;
@@ -172,6 +174,42 @@ void StoreScreenRulesTest::publicMenuLinks()
     f->enterWorkspace();
     QCOMPARE(f->store->publicMenuLink().toString(), root + menu);
     QCOMPARE(f->store->qrLink().toString(), root + qr);
+}
+
+void StoreScreenRulesTest::reasonNeedsSomethingVisible_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("sendable");
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("spaces and line breaks") << u" \n\t\r\u00a0\u3000 "_s << false;
+    QTest::newRow("zero-width space") << u"\u200b"_s << false;
+    QTest::newRow("zero-width non-joiner and joiner") << u"\u200c\u200d"_s << false;
+    QTest::newRow("word joiner and byte order mark") << u"\u2060\ufeff"_s << false;
+    QTest::newRow("direction marks") << u"\u200e\u200f\u061c"_s << false;
+    QTest::newRow("embeddings and overrides") << u"\u202a\u202b\u202c\u202d\u202e"_s << false;
+    QTest::newRow("isolates") << u"\u2066\u2067\u2068\u2069"_s << false;
+    QTest::newRow("invisible among spaces") << u" \u200b \u200f\n"_s << false;
+    QTest::newRow("a word") << u"تمام شد"_s << true;
+    QTest::newRow("a word between marks") << u"\u200f\u200bتمام\u200c\u200b"_s << true;
+    QTest::newRow("one digit") << u"\u200b۰"_s << true;
+    QTest::newRow("an emoji") << u"\U0001F622"_s << true;
+}
+
+void StoreScreenRulesTest::reasonNeedsSomethingVisible()
+{
+    QFETCH(QString, reason);
+    QFETCH(bool, sendable);
+    QCOMPARE(Store::canSendReason(reason), sendable);
+
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted", "12")}));
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "rejected") + "}");
+    f->store->act(u"o1"_s, u"rejected"_s);
+    QVERIFY(f->store->reasonRequest());
+    f->store->sendReason(reason);
+    QCOMPARE(!f->store->reasonRequest(), sendable);
+    StoreFixture::settle();
+    QCOMPARE(f->requestsTo("order-status").size(), sendable ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(StoreScreenRulesTest)
