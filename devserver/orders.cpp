@@ -2,7 +2,7 @@
 
 #include "orderflow.h"
 #include "places.h"
-#include "plaintext.h"
+#include "reasontext.h"
 #include "sql.h"
 #include "texts.h"
 
@@ -219,7 +219,7 @@ Outcome<OrderRecord> answer(OrderRecord order, const QString &status, const QStr
         return refuse(
             400, Text::transitionRefused(OrderFlow::label(order.status), OrderFlow::label(status)));
     const bool needsReason = OrderFlow::needsReason(status);
-    if (needsReason && isBlank(reason))
+    if (needsReason && ReasonText::isBlank(reason))
         return refuse(400, Text::reasonNeeded());
 
     order.status = status;
