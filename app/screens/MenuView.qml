@@ -180,6 +180,10 @@ Item {
             objectName: "pageScrollBar"
         }
 
+        RevealFocus {
+            flickable: page
+        }
+
         ColumnLayout {
             id: column
 

@@ -42,6 +42,10 @@ Item {
             objectName: "pageScrollBar"
         }
 
+        RevealFocus {
+            flickable: list
+        }
+
         header: Component {
             Item {
                 width: list.width

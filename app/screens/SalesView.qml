@@ -80,6 +80,10 @@ Item {
             objectName: "pageScrollBar"
         }
 
+        RevealFocus {
+            flickable: list
+        }
+
         header: Item {
             width: list.width
             height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)

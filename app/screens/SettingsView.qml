@@ -139,6 +139,10 @@ Item {
             objectName: "pageScrollBar"
         }
 
+        RevealFocus {
+            flickable: page
+        }
+
         ColumnLayout {
             id: column
 

@@ -94,7 +94,7 @@ Item {
             verify(Harness.enterWorkspace(Harness.orders(orders(12, "accepted"), serverTime)));
             switch (tab) {
             case "history":
-                Harness.answer("business-orders", Harness.orders(orders(30, "completed"), serverTime));
+                Harness.answer("business-orders", Harness.orders(orders(30, "ready"), serverTime));
                 Store.toggleHistory();
                 tryVerify(() => Store.historyShown);
                 break;
@@ -172,9 +172,11 @@ Item {
 
         // Where the lowest control of the scrolling area ends, in its own
         // coordinates.
-        function lowestControlBottom(area) {
+        function lowestControlBottom(area, focusable) {
             const controls = H.findAll(area.contentItem, i => i.clicked !== undefined
-                                                             && i.width > 0 && i.height > 0);
+                                                             && i.width > 0 && i.height > 0
+                                                             && (!focusable || i.enabled
+                                                                 && i.activeFocusOnTab));
             verify(controls.length > 0);
             return Math.max(...controls.map(c => c.mapToItem(area, 0, c.height).y));
         }
@@ -219,6 +221,48 @@ Item {
             waitForRendering(root);
             compare(sameAbove(before, grabImage(root), root.width, bottom), "");
             verifyTabsClickable(root);
+        }
+
+        function test_tabKeepsTheFocusInSight_data() {
+            // The sales report's controls are all at its top.
+            return tabs.filter(tab => tab !== "sales").map(tab => ({tag: tab, tab: tab}));
+        }
+
+        // Walking a long page by Tab alone scrolls it along: every control
+        // that takes the focus is in sight, and Tab reaches the last one.
+        function test_tabKeepsTheFocusInSight(data) {
+            const root = showTab(data.tab, sizes[1]);
+            const scroller = scrollArea(root);
+            const window = root.Window.window;
+            let lowestFocused = -1;
+            let first = null;
+            for (let i = 0; i < 400; ++i) {
+                keyClick(Qt.Key_Tab);
+                // As fast as a hand: the rows that come into sight are
+                // created in the background.
+                wait(30);
+                const item = window.activeFocusItem;
+                if (item === first)
+                    break;
+                first = first ?? item;
+                let inside = item;
+                while (inside && inside !== scroller.contentItem)
+                    inside = inside.parent;
+                if (!inside)
+                    continue;
+                tryVerify(() => !scroller.moving);
+                const top = item.mapToItem(scroller, 0, 0).y;
+                verify(top >= -1 && top + item.height <= scroller.height + 1,
+                       "focus out of sight at stop " + i + ": " + top);
+                lowestFocused = Math.max(lowestFocused,
+                                         item.mapToItem(scroller.contentItem, 0, item.height).y);
+            }
+            verify(lowestFocused > 0, "Tab never entered the page");
+            wheelTo(scroller, true);
+            // Both in the coordinates of the page's content.
+            const lowest = lowestControlBottom(scroller, true) + scroller.contentY;
+            verify(lowestFocused >= lowest - 1,
+                   "Tab stopped at " + lowestFocused + " above the last control at " + lowest);
         }
 
         function test_salesGrowsWhileScrolled_data() {
@@ -305,6 +349,7 @@ Item {
                 verify(root);
             }
             if (data.reason) {
+                tryVerify(() => H.pill(root, "رد کردن"));
                 mouseClick(H.pill(root, "رد کردن"));
                 tryCompare(findChild(root, "reasonSheet"), "opened", true);
             }
