@@ -16,6 +16,24 @@ Item {
     property int tick: 0
     readonly property bool reported: Store.sales.from !== undefined
     readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
+    // A report is shown from its top, however much its header grows once it
+    // is laid out; the user's own scrolling ends that.
+    property bool showTop: true
+
+    // Above the header and its margin; positionViewAtBeginning() would
+    // leave the margin out.
+    function scrollToTop() {
+        list.contentY = list.originY - list.topMargin;
+    }
+
+    Connections {
+        target: Store
+
+        function onSalesChanged() {
+            view.showTop = true;
+            view.scrollToTop();
+        }
+    }
 
     // One figure of the report above what it counts.
     component Stat: Card {
@@ -78,15 +96,22 @@ Item {
         clip: true
         ScrollBar.vertical: PageScrollBar {
             objectName: "pageScrollBar"
+            onPressedChanged: if (pressed) view.showTop = false
         }
 
         RevealFocus {
             flickable: list
         }
 
+        onMovementStarted: view.showTop = false
+
         header: Item {
             width: list.width
             height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
+            onHeightChanged: {
+                if (view.showTop)
+                    view.scrollToTop();
+            }
 
             ColumnLayout {
                 id: top

@@ -283,8 +283,10 @@ Item {
             waitForRendering(root);
             const bottom = headerBottom(root);
             const before = grabImage(root);
-
             const scroller = scrollArea(root);
+            // A report is shown from its top once laid out.
+            verify(scroller.atYBeginning);
+
             mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120);
             tryVerify(() => !scroller.moving);
             Harness.answer("business-sales", report(7, 20));
@@ -292,6 +294,7 @@ Item {
             tryVerify(() => H.findAll(H.named(root, "days"), i => i.dayText !== undefined).length === 7);
             waitForRendering(root);
             compare(sameAbove(before, grabImage(root), root.width, bottom), "");
+            tryVerify(() => scroller.atYBeginning, 1000, "the new report is not shown from its top");
             verifyTabsClickable(root);
         }
 
