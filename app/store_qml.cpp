@@ -96,13 +96,14 @@ QVariantMap Store::salesMap() const
         {u"rejected"_s, Fa::number(sales.statusTotals.value(u"rejected"_s))},
         {u"cancelled"_s, Fa::number(sales.statusTotals.value(u"cancelled"_s))},
         {u"expired"_s, Fa::number(sales.statusTotals.value(u"expired"_s))},
-        // Each count beside its own word: "۳ · ۰ · ۱" in heavy type read as one
-        // number, the dot passing for the Persian zero.
+        // Each count held to its own word by a no-break space, and commas
+        // between them: "۳ · ۰ · ۱" in heavy type read as one number, the
+        // middle dot passing for the Persian zero.
         {u"notDelivered"_s,
-         QStringList{Fa::number(sales.statusTotals.value(u"rejected"_s)) + u" رد شده"_s,
-                     Fa::number(sales.statusTotals.value(u"cancelled"_s)) + u" لغو شده"_s,
-                     Fa::number(sales.statusTotals.value(u"expired"_s)) + u" بی‌پاسخ"_s}
-             .join(u" · "_s)},
+         QStringList{Fa::number(sales.statusTotals.value(u"rejected"_s)) + u"\u00A0رد شده"_s,
+                     Fa::number(sales.statusTotals.value(u"cancelled"_s)) + u"\u00A0لغو شده"_s,
+                     Fa::number(sales.statusTotals.value(u"expired"_s)) + u"\u00A0بی‌پاسخ"_s}
+             .join(u"، "_s)},
         {u"rangeLine"_s, sales.from == sales.to
                              ? u"بازه: "_s + Fa::day(sales.from)
                              : u"بازه: "_s + Fa::day(sales.from) + u" تا "_s + Fa::day(sales.to)},
