@@ -16,8 +16,11 @@ namespace {
 QString orderBody(const Order &order)
 {
     QStringList lines;
-    for (const OrderItem &item : order.items)
+    for (const OrderItem &item :
+         order.items.first(std::min<qsizetype>(order.items.size(), ShortText::lineLimit)))
         lines.append(Fa::number(item.qty) + StoreTexts::itemTimes() + ShortText::name(item.name));
+    if (order.items.size() > ShortText::lineLimit)
+        lines.append(QString(QChar(0x2026)));
     return lines.join(StoreTexts::lineSeparator()) + StoreTexts::totalSeparator() +
            Fa::number(order.total) + StoreTexts::tomanSuffix();
 }

@@ -13,10 +13,13 @@ namespace RecordRoles {
 
 namespace {
 
+// The first lines of the order; an order of thousands of lines would cost
+// the card thousands of rows.
 QVariantList lines(const Order &order)
 {
     QVariantList lines;
-    for (const OrderItem &item : order.items) {
+    for (const OrderItem &item :
+         order.items.first(std::min<qsizetype>(order.items.size(), ShortText::lineLimit))) {
         lines.append(QVariantMap{
             {u"id"_s, item.id},
             {u"name"_s, ShortText::name(item.name)},
@@ -70,6 +73,11 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
         {"status", [](const Order &o) { return o.status; }},
         {"statusLabel", [](const Order &o) { return OrderFlow::label(o.status); }},
         {"items", [](const Order &o) { return lines(o); }},
+        {"moreItems",
+         [](const Order &o) {
+             const qsizetype more = o.items.size() - ShortText::lineLimit;
+             return more > 0 ? Fa::number(more) : QString();
+         }},
         {"total", [](const Order &o) { return Fa::money(o.total); }},
         {"note", [](const Order &o) { return ShortText::note(o.note); }},
         {"customer", [](const Order &o) { return ShortText::name(o.customer); }},

@@ -13,6 +13,8 @@ namespace ShortText {
 inline constexpr int nameLimit = 120;
 // The customer's note and a reason.
 inline constexpr int noteLimit = 1000;
+// The item lines of an order shown one by one; the rest are counted.
+inline constexpr int lineLimit = 100;
 
 // `text` unchanged when it has at most `limit` user-perceived characters;
 // otherwise its first `limit` of them followed by "…".

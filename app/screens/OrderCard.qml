@@ -152,6 +152,15 @@ Card {
             }
         }
 
+        PlainLabel {
+            objectName: "moreItems"
+            visible: card.order.moreItems !== ""
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            color: Theme.muted
+            text: "و " + card.order.moreItems + " قلم دیگر"
+        }
+
         RowLayout {
             Layout.fillWidth: true
             spacing: 10

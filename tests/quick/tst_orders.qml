@@ -292,6 +292,18 @@ Item {
             verify(H.named(shown, "orderNote").text.length < 1100);
         }
 
+        // An order of twenty thousand lines shows its first hundred and
+        // counts the rest.
+        function test_manyLinesCounted() {
+            const items = [];
+            for (let i = 0; i < 20000; ++i)
+                items.push({id: "l" + i, name: "چای", qty: 1, price: 1, lineTotal: 1});
+            const root = showOrders([order({items: items})]);
+            const shown = card(root, "o1");
+            compare(H.findAll(shown, i => i.text === Fa.number(1) + " × چای").length, 100);
+            compare(H.named(shown, "moreItems").text, "و " + Fa.number(19900) + " قلم دیگر");
+        }
+
         function test_oneClockWhileOrdersWait() {
             const root = showOrders([order({id: "o1"}), order({id: "o2"}),
                                      order({id: "o3", status: "accepted"})]);
