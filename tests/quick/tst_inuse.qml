@@ -331,11 +331,8 @@ Item {
             ];
         }
 
-        // Switched to dark while shown, no item keeps a colour of the light
-        // palette.
-        function test_liveTheme(data) {
-            const lightOnly = lightOnlyColours();
-            verify(lightOnly.length > 5, lightOnly.length);
+        // The screen of a row of test_liveTheme_data.
+        function showScreen(data) {
             let root;
             if (data.tab) {
                 root = showTab(data.tab, sizes[0]);
@@ -357,11 +354,38 @@ Item {
                 tryCompare(findChild(root, "reasonSheet"), "opened", true);
             }
             waitForRendering(root);
+            return root;
+        }
+
+        // Switched to dark while shown, no item keeps a colour of the light
+        // palette.
+        function test_liveTheme(data) {
+            const lightOnly = lightOnlyColours();
+            verify(lightOnly.length > 5, lightOnly.length);
+            const root = showScreen(data);
             verify(itemsColoured(H.top(root), lightOnly).length > 0, "the light palette is not in use");
 
             Theme.dark = true;
             waitForRendering(root);
             compare(itemsColoured(H.top(root), lightOnly), []);
+        }
+
+        function test_textsShownAsWritten_data() {
+            return test_liveTheme_data();
+        }
+
+        // Every text is shown as written, except the panel's own styled
+        // titles and the style's placeholders and switch labels, which only
+        // ever hold the panel's own words.
+        function test_textsShownAsWritten(data) {
+            const root = showScreen(data);
+            const styled = ["workspaceTitle", "entryTitle", "openLine", "orderingLine"];
+            const ownWords = i => String(i).startsWith("QQuickPlaceholderText")
+                                  || String(i).startsWith("QQuickCheckLabel");
+            compare(H.findAll(H.top(root), i => i.textFormat !== undefined && i.text !== ""
+                                                && i.textFormat !== Text.PlainText
+                                                && !styled.includes(i.objectName) && !ownWords(i))
+                     .map(i => String(i) + " " + i.text), []);
         }
     }
 }
