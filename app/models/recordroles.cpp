@@ -146,7 +146,9 @@ QString staffKey(const StaffMember &member)
 QList<RecordListModel<StaffMember>::Role> staffMember()
 {
     return {
-        {"username", [](const StaffMember &s) { return ShortText::name(s.username); }},
+        {"username", [](const StaffMember &s) { return s.username; }},
+        // For the eye only: the access buttons send the whole name.
+        {"shownName", [](const StaffMember &s) { return ShortText::name(s.username); }},
         {"role", [](const StaffMember &s) { return s.role; }},
     };
 }

@@ -319,6 +319,7 @@ Item {
                         id: member
 
                         required property string username
+                        required property string shownName
                         required property string role
 
                         objectName: "staffRow"
@@ -328,7 +329,7 @@ Item {
                         PlainLabel {
                             objectName: "staffName"
                             color: Theme.ink
-                            text: member.username
+                            text: member.shownName
                         }
                         Item {
                             Layout.fillWidth: true

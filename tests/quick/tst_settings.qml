@@ -184,6 +184,28 @@ Item {
                     {place: "cafe", username: "sara", role: "none"});
         }
 
+        // A name too long to show whole is cut on screen, but access is
+        // taken from the whole name.
+        function test_longStaffNameRemovedWhole() {
+            const whole = "s".repeat(300);
+            verify(Harness.enterWorkspace());
+            Harness.answer("ordering", JSON.stringify({enabled: true, open: false, replySeconds: 300}));
+            Harness.answer("business-staff", JSON.stringify({staff: [{username: "owner", role: "owner"},
+                                                                      {username: whole, role: "staff"}]}));
+            Store.requestTab(Store.Tab.settings);
+            tryVerify(() => Store.ordering.replySeconds === 300);
+            const view = createTemporaryObject(settingsView, area);
+            tryVerify(() => named(view, "staffRow").length === 2);
+            const row = named(view, "staffRow")[1];
+            const shown = named(row, "staffName")[0].text;
+            verify(shown.length < 200 && shown.endsWith("…"), shown.length);
+            // The row is below the fold; what is sent is the point here.
+            H.pill(row, "حذف دسترسی").clicked();
+            tryVerify(() => Harness.requestCount("business-staff") > 0
+                            && Harness.lastRequest("business-staff").role === "none");
+            compare(Harness.lastRequest("business-staff").username, whole);
+        }
+
         function test_giveAccess() {
             const view = showOwner(300);
             const field = named(view, "staffNameField")[0];
