@@ -192,14 +192,49 @@ void HttpTestServer::respond(QTcpSocket *socket, const Request &request)
     const Reply reply = m_queue.isEmpty() ? fallback(request) : m_queue.takeFirst();
     if (reply.mode == Reply::Mode::never)
         return;
+    if (reply.mode == Reply::Mode::answer)
+        ++m_owed[request.path];
     if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { write(socket, reply); });
+        QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, path = request.path] {
+            write(socket, reply, path);
+        });
         return;
     }
-    write(socket, reply);
+    write(socket, reply, request.path);
 }
 
-void HttpTestServer::write(QTcpSocket *socket, const Reply &reply)
+int HttpTestServer::countEndingWith(const QHash<QByteArray, int> &counts, const QByteArray &path)
+{
+    int count = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.key().endsWith(path))
+            count += it.value();
+    }
+    return count;
+}
+
+void HttpTestServer::countWritten(const QByteArray &path)
+{
+    --m_owed[path];
+    ++m_written[path];
+}
+
+// Counts the reply once the socket holds none of it any more: it is then in
+// the system's hands, on its way to the client.
+void HttpTestServer::countWhenFlushed(QTcpSocket *socket, const QByteArray &path)
+{
+    if (socket->bytesToWrite() == 0)
+        return countWritten(path);
+    auto *flushed = new QObject(socket);
+    connect(socket, &QTcpSocket::bytesWritten, flushed, [this, socket, flushed, path] {
+        if (socket->bytesToWrite() > 0)
+            return;
+        countWritten(path);
+        delete flushed;
+    });
+}
+
+void HttpTestServer::write(QTcpSocket *socket, const Reply &reply, const QByteArray &path)
 {
     using Framing = Reply::Framing;
     QByteArray head =
@@ -220,7 +255,7 @@ void HttpTestServer::write(QTcpSocket *socket, const Reply &reply)
     socket->write(head + "\r\n" + chunk(reply.framing, reply.body));
 
     if (reply.padding > 0) {
-        streamPadding(socket, reply);
+        streamPadding(socket, reply, path);
     } else if (reply.mode == Reply::Mode::closeMidway) {
         socket->flush();
         socket->disconnectFromHost();
@@ -230,17 +265,18 @@ void HttpTestServer::write(QTcpSocket *socket, const Reply &reply)
         timer->start(100);
     } else {
         finishBody(socket, reply.framing);
+        countWhenFlushed(socket, path);
     }
 }
 
-void HttpTestServer::streamPadding(QTcpSocket *socket, const Reply &reply)
+void HttpTestServer::streamPadding(QTcpSocket *socket, const Reply &reply, const QByteArray &path)
 {
     m_paddingSent = 0;
     m_streaming = true;
     auto *timer = new QTimer(socket);
     connect(socket, &QTcpSocket::disconnected, this, [this] { m_streaming = false; });
     connect(timer, &QTimer::timeout, socket,
-            [this, socket, timer, framing = reply.framing, total = reply.padding] {
+            [this, socket, timer, path, framing = reply.framing, total = reply.padding] {
                 if (socket->state() != QAbstractSocket::ConnectedState) {
                     timer->stop();
                     m_streaming = false;
@@ -256,6 +292,7 @@ void HttpTestServer::streamPadding(QTcpSocket *socket, const Reply &reply)
                 timer->stop();
                 m_streaming = false;
                 finishBody(socket, framing);
+                countWhenFlushed(socket, path);
             });
     timer->start(reply.pieceDelayMs);
 }

@@ -96,6 +96,12 @@ public:
     qint64 paddingSent() const { return m_paddingSent; }
     bool isStreaming() const { return m_streaming; }
 
+    // Complete replies fully handed to the socket for requests whose path
+    // ends with `path`, and those received but not yet fully written. Replies
+    // that never come, break off or trickle are neither.
+    int repliesWritten(const QByteArray &path) const { return countEndingWith(m_written, path); }
+    int repliesOwed(const QByteArray &path) const { return countEndingWith(m_owed, path); }
+
     const QList<Request> &requests() const { return m_requests; }
     void forgetRequests() { m_requests.clear(); }
 
@@ -108,14 +114,19 @@ private:
     void accept();
     void readFrom(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Request &request);
-    void write(QTcpSocket *socket, const Reply &reply);
-    void streamPadding(QTcpSocket *socket, const Reply &reply);
+    void write(QTcpSocket *socket, const Reply &reply, const QByteArray &path);
+    void streamPadding(QTcpSocket *socket, const Reply &reply, const QByteArray &path);
+    void countWhenFlushed(QTcpSocket *socket, const QByteArray &path);
+    void countWritten(const QByteArray &path);
+    static int countEndingWith(const QHash<QByteArray, int> &counts, const QByteArray &path);
 
     QTcpServer *m_server = nullptr;
     Transport m_transport;
     QList<Reply> m_queue;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QByteArray, int> m_written; // by request path
+    QHash<QByteArray, int> m_owed;    // by request path
     qint64 m_paddingSent = 0;
     bool m_streaming = false;
 };

@@ -11,6 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,9 +36,20 @@ public:
                                           : (*route)(request);
         };
         store = std::make_unique<Store>(
-            StoreServices{preferences, notifier, badge, sound, clock, [](const QUrl &base) {
-                              return std::make_shared<APIClient>(base, false);
+            StoreServices{preferences, notifier, badge, sound, clock, [this](const QUrl &base) {
+                              auto client = std::make_shared<APIClient>(base, false);
+                              watchReplies(*client);
+                              return client;
                           }});
+    }
+
+    // Waits until every request to `path` (the last path segment) the store
+    // sent is answered in full and the store has handled the answer; a
+    // request the handling sends on elsewhere has then begun too.
+    [[nodiscard]] bool repliesArrived(const QByteArray &path)
+    {
+        return QTest::qWaitFor(
+            [&] { return server.repliesOwed('/' + path) == 0 && !clientAwaits(path); });
     }
 
     // Answers every request to `path` (the last path segment) with `body`.
@@ -77,6 +92,7 @@ public:
         {"id":"diner","role":"staff","revision":"r9","data":{"title":"رستوران","menu_items":[]}}]})";
 
     HttpTestServer server;
+    QList<QPointer<QNetworkAccessManager>> managers; // of every client the store made
     QHash<QByteArray, Route> routes;
     MemoryPreferences preferences;
     FakeNotifier notifier;
@@ -84,6 +100,31 @@ public:
     FakeSoundPlayer sound;
     ManualClock clock;
     std::unique_ptr<Store> store;
+
+private:
+    // The client's network manager owns its cookie jar, and each reply until
+    // the reply is deleted, which the client does once the store has handled
+    // it.
+    void watchReplies(const APIClient &client)
+    {
+        auto *manager = qobject_cast<QNetworkAccessManager *>(client.cookieStorage()->parent());
+        if (!manager)
+            qFatal("the client's network manager is out of sight");
+        managers.append(manager);
+    }
+
+    bool clientAwaits(const QByteArray &path) const
+    {
+        for (const QNetworkAccessManager *manager : managers) {
+            if (!manager)
+                continue;
+            for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+                if (reply->url().path().toUtf8().endsWith('/' + path))
+                    return true;
+            }
+        }
+        return false;
+    }
 };
 
 // A JSON order as the server sends it.

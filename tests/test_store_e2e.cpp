@@ -11,6 +11,10 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +32,7 @@ private Q_SLOTS:
 private:
     QString placeOrder();
     void tick();
+    bool exchangesOver() const;
     std::optional<Order> activeOrder(const QString &id) const;
     const MenuItem *menuItem(const QString &name) const;
 
@@ -38,6 +43,7 @@ private:
     FakeBadge m_badge;
     FakeSoundPlayer m_sound;
     ManualClock m_clock;
+    QList<QPointer<QNetworkAccessManager>> m_managers; // of every client the store made
     std::unique_ptr<Store> m_store;
 };
 
@@ -72,9 +78,14 @@ void StoreEndToEndTest::initTestCase()
 
     m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     m_preferences.serverURLValue = m_server.origin();
-    m_store = std::make_unique<Store>(
-        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock,
-                      [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
+    m_store = std::make_unique<Store>(StoreServices{
+        m_preferences, m_notifier, m_badge, m_sound, m_clock, [this](const QUrl &base) {
+            auto client = std::make_shared<APIClient>(base, false);
+            // The network manager owns its cookie jar.
+            m_managers.append(
+                qobject_cast<QNetworkAccessManager *>(client->cookieStorage()->parent()));
+            return client;
+        }});
 }
 
 QString StoreEndToEndTest::placeOrder()
@@ -89,6 +100,15 @@ QString StoreEndToEndTest::placeOrder()
 void StoreEndToEndTest::tick()
 {
     m_clock.advance(5s);
+}
+
+// Whether every request the store sent is answered and handled: the client
+// deletes each reply once the store is done with it.
+bool StoreEndToEndTest::exchangesOver() const
+{
+    return std::ranges::all_of(m_managers, [](const QPointer<QNetworkAccessManager> &manager) {
+        return !manager || manager->findChildren<QNetworkReply *>().isEmpty();
+    });
 }
 
 std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
@@ -261,7 +281,7 @@ void StoreEndToEndTest::theServerAwayForAMinute()
 
     // Nothing is announced twice, and the orders can be answered as before.
     tick();
-    QTest::qWait(100);
+    QTRY_VERIFY(exchangesOver());
     QCOMPARE(m_notifier.posts.size(), announced + 2);
     store.act(before, u"accepted"_s);
     QTRY_VERIFY(store.busy().isEmpty());

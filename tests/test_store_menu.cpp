@@ -403,7 +403,7 @@ void StoreMenuTest::loadForAFormerPlaceIsDropped()
     QTRY_COMPARE(panelLoads(), 2);
     f->store->requestPlace(u"diner"_s);
     QTRY_COMPARE(f->store->menu().size(), 1);
-    QTest::qWait(300);
+    QVERIFY(f->repliesArrived("business-panels"));
     QCOMPARE(f->store->placeID(), u"diner"_s);
     QCOMPARE(f->store->menu().first().serverID, u"d1"_s);
     QCOMPARE(f->store->revision(), u"r10"_s);

@@ -71,7 +71,7 @@ void StoreOrdersTest::overlappingTicksSendOneRequest()
     f->clock.advance(5s);
     f->clock.advance(5s);
     f->clock.advance(5s);
-    QTest::qWait(400);
+    QVERIFY(f->repliesArrived("business-orders"));
     QCOMPARE(f->requestsTo("business-orders").size(), 1);
 
     f->clock.advance(5s); // the poll is over: the next tick asks again
@@ -152,7 +152,7 @@ void StoreOrdersTest::pollingSurvivesLeavingTheServer()
     });
     f->clock.advance(5s);     // a poll is out ...
     f->store->changeServer(); // ... when the user goes back to the address screen
-    QTest::qWait(300);
+    QVERIFY(f->repliesArrived("business-orders"));
 
     f->answer("business-orders", ordersJson({orderJson("y", "submitted")}));
     f->store->connect();
@@ -175,7 +175,7 @@ void StoreOrdersTest::staleRepliesAreDropped()
     f->clock.advance(5s);
     QTRY_COMPARE(f->requestsTo("business-orders").size(), 2);
     f->store->requestPlace(u"diner"_s);
-    QTest::qWait(350);
+    QVERIFY(f->repliesArrived("business-orders"));
     QVERIFY(f->store->active().isEmpty());
     QVERIFY(f->notifier.posts.isEmpty());
 
@@ -190,7 +190,7 @@ void StoreOrdersTest::staleRepliesAreDropped()
     f->clock.advance(5s);                  // this poll is out ...
     f->store->act(u"o1"_s, u"accepted"_s); // ... while the answer lands
     QTRY_VERIFY(f->store->busy().isEmpty());
-    QTest::qWait(300); // the old poll's reply has arrived by now
+    QVERIFY(f->repliesArrived("business-orders"));
     QCOMPARE(f->store->active().first().status, u"accepted"_s);
 }
 
@@ -441,7 +441,7 @@ void StoreOrdersTest::historyForAFormerPlaceIsDropped()
     });
     f->store->toggleHistory();
     f->store->requestPlace(u"diner"_s);
-    QTest::qWait(350);
+    QVERIFY(f->repliesArrived("business-orders"));
     QVERIFY(!f->store->history());
 }
 

@@ -256,7 +256,7 @@ void StoreSalesTest::reportForAFormerPlaceIsDropped()
     f->store->requestTab(Store::Tab::sales);
     QTRY_COMPARE(salesRequests().size(), 1);
     f->store->requestPlace(u"diner"_s);
-    QTest::qWait(300);
+    QVERIFY(f->repliesArrived("business-sales"));
     QVERIFY(!f->store->sales());
     QCOMPARE(f->store->salesFrom(), from);
     QCOMPARE(f->store->salesTo(), to);

@@ -286,7 +286,8 @@ void StoreSessionTest::workForAFormerPlaceChangesNothing()
     f->store->requestTab(Store::Tab::settings);
     f->store->requestPlace(u"diner"_s);
     QTRY_VERIFY(f->store->ordering());
-    QTest::qWait(300);
+    QVERIFY(f->repliesArrived("ordering"));
+    QVERIFY(f->repliesArrived("business-staff"));
     QCOMPARE(f->store->ordering()->replySeconds, 300);
     QVERIFY(f->store->staff().isEmpty());
     QVERIFY(!f->store->toast());
