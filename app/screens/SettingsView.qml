@@ -357,8 +357,7 @@ Item {
                         text: view.staffName
                         onTextEdited: view.staffName = text
                     }
-                    ComboBox {
-                        id: rolePicker
+                    ThemedComboBox {
                         objectName: "rolePicker"
                         model: view.roleChoices
                         textRole: "text"
@@ -366,34 +365,7 @@ Item {
                         currentIndex: view.roleChoices.findIndex(c => c.value === view.staffRole)
                         implicitContentWidthPolicy: ComboBox.WidestText
                         Accessible.name: "نقش"
-                        Accessible.onPressAction: if (enabled) popup.open()
-                        Component.onCompleted: contentItem.Accessible.ignored = true
-                        delegate: Component {
-                            ChoiceItem {
-                                box: rolePicker
-                            }
-                        }
                         onActivated: index => view.staffRole = valueAt(index)
-                        palette.button: Theme.surface
-                        palette.buttonText: Theme.ink
-                        palette.window: Theme.surface
-                        palette.windowText: Theme.ink
-                        palette.base: Theme.surface
-                        palette.text: Theme.ink
-                        palette.highlight: Theme.accentSoft
-                        palette.highlightedText: Theme.ink
-                        palette.light: Theme.bg
-                        palette.mid: Theme.border
-                        palette.dark: Theme.muted
-
-                        background: Rectangle {
-                            implicitHeight: 34
-                            radius: 9
-                            color: Theme.surface
-                            border.color: rolePicker.visualFocus ? Theme.accent : Theme.border
-                            border.width: rolePicker.visualFocus ? 2 : 1
-                            opacity: rolePicker.pressed ? 0.7 : 1
-                        }
                     }
                     Pill {
                         kind: "plain"
