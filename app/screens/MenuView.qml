@@ -131,7 +131,7 @@ Item {
             // Shows the store's value only: a toggle asks the store and goes
             // back to that value, which changes once the server has agreed
             // and the menu has been read again.
-            Switch {
+            ThemedSwitch {
                 id: stock
                 objectName: "stockSwitch"
                 anchors.right: parent.right
@@ -139,23 +139,11 @@ Item {
                 checked: row.available
                 text: row.available ? "موجود" : "ناموجود"
                 Accessible.name: "موجودی " + row.name
-                // A screen reader's press or toggle is one click.
-                Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
-                Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
-                palette.dark: Theme.accent
-                palette.midlight: Theme.border
-                palette.mid: Theme.border
-                palette.light: Theme.bg
-                palette.window: Theme.surface
-                palette.windowText: Theme.ink
-                palette.highlight: Theme.accent
                 onToggled: {
                     const wanted = checked;
                     checked = Qt.binding(() => row.available);
                     Store.setAvailable(row.key, wanted);
                 }
-
-                FocusRing {}
             }
         }
 

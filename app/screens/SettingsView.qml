@@ -64,23 +64,6 @@ Item {
         }
     }
 
-    // An on/off switch in the panel's colours.
-    component ThemedSwitch: Switch {
-        Accessible.name: text
-        // A screen reader's press or toggle is one click.
-        Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
-        Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
-        palette.dark: Theme.accent
-        palette.midlight: Theme.border
-        palette.mid: Theme.border
-        palette.light: Theme.bg
-        palette.window: Theme.surface
-        palette.windowText: Theme.ink
-        palette.highlight: Theme.accent
-
-        FocusRing {}
-    }
-
     // One end of the reply stepper.
     component StepButton: Rectangle {
         property string sign
