@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Window
 import Tavrin
 import Tavrin.Core
 
@@ -26,7 +25,6 @@ Item {
         {value: "staff", text: "کارمند (سفارش و موجودی)"},
         {value: "owner", text: "مالک (همه‌چیز)"},
     ]
-    readonly property real columnWidth: Math.max(0, Math.min(900, page.width - 40))
 
     // The stepper starts from the deadline the server holds.
     function takeReply() {
@@ -35,26 +33,6 @@ Item {
     }
 
     Component.onCompleted: takeReply()
-
-    // Scrolls the control that gets the keyboard focus into sight.
-    Connections {
-        target: view.Window.window
-
-        function onActiveFocusItemChanged() {
-            const item = view.Window.activeFocusItem;
-            let inside = item;
-            while (inside && inside !== page.contentItem)
-                inside = inside.parent;
-            if (!inside)
-                return;
-            const top = item.mapToItem(page.contentItem, 0, 0).y - 12;
-            const bottom = top + item.height + 24;
-            if (top < page.contentY)
-                page.contentY = Math.max(0, top);
-            else if (bottom > page.contentY + page.height)
-                page.contentY = Math.min(page.contentHeight - page.height, bottom - page.height);
-        }
-    }
 
     Connections {
         target: Store
@@ -111,327 +89,306 @@ Item {
         }
     }
 
-    Flickable {
-        id: page
-
+    ScrollingPage {
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 40
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: PageScrollBar {
-            objectName: "pageScrollBar"
+
+        BusyIndicator {
+            objectName: "settingsProgress"
+            visible: !view.loaded
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
         }
 
-        RevealFocus {
-            flickable: page
+        // Open state.
+        Heading {
+            visible: view.loaded
+            text: "وضعیت باز و بسته"
+        }
+        Card {
+            visible: view.loaded
+            Layout.fillWidth: true
+
+            PlainLabel {
+                readonly property string word: Store.ordering.open ? "باز" : "بسته"
+
+                objectName: "openLine"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                textFormat: Text.StyledText
+                color: Theme.ink
+                text: "الان برای مشتری: " + "<b>" + word + "</b>"
+                Accessible.name: "الان برای مشتری: " + word
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Pill {
+                    kind: "plain"
+                    text: "تا ۲ ساعت باز"
+                    onClicked: Store.setOpen("open")
+                }
+                Pill {
+                    kind: "plain"
+                    text: "تا ۲ ساعت بسته"
+                    onClicked: Store.setOpen("closed")
+                }
+                Pill {
+                    kind: "quiet"
+                    text: "طبق ساعت کاری"
+                    onClicked: Store.setOpen("schedule")
+                }
+            }
         }
 
-        ColumnLayout {
-            id: column
+        // Online ordering and the reply deadline.
+        Heading {
+            visible: view.loaded
+            text: "سفارش آنلاین"
+        }
+        Card {
+            visible: view.loaded
+            Layout.fillWidth: true
 
-            x: (page.width - width) / 2
-            y: 20
-            width: view.columnWidth
-            spacing: 12
+            PlainLabel {
+                readonly property string word: Store.ordering.enabled ? "روشن" : "خاموش"
+                readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.replyMinutes)
+                                                   + " دقیقه"
 
-            BusyIndicator {
-                objectName: "settingsProgress"
-                visible: !view.loaded
-                running: visible
-                Layout.alignment: Qt.AlignHCenter
-            }
-
-            // Open state.
-            Heading {
-                visible: view.loaded
-                text: "وضعیت باز و بسته"
-            }
-            Card {
-                visible: view.loaded
+                objectName: "orderingLine"
                 Layout.fillWidth: true
-
-                PlainLabel {
-                    readonly property string word: Store.ordering.open ? "باز" : "بسته"
-
-                    objectName: "openLine"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    textFormat: Text.StyledText
-                    color: Theme.ink
-                    text: "الان برای مشتری: " + "<b>" + word + "</b>"
-                    Accessible.name: "الان برای مشتری: " + word
-                }
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    Pill {
-                        kind: "plain"
-                        text: "تا ۲ ساعت باز"
-                        onClicked: Store.setOpen("open")
-                    }
-                    Pill {
-                        kind: "plain"
-                        text: "تا ۲ ساعت بسته"
-                        onClicked: Store.setOpen("closed")
-                    }
-                    Pill {
-                        kind: "quiet"
-                        text: "طبق ساعت کاری"
-                        onClicked: Store.setOpen("schedule")
-                    }
-                }
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                textFormat: Text.StyledText
+                color: Theme.ink
+                text: "سفارش از برنامه: " + "<b>" + word + "</b>" + deadline
+                Accessible.name: "سفارش از برنامه: " + word + deadline
             }
-
-            // Online ordering and the reply deadline.
-            Heading {
-                visible: view.loaded
-                text: "سفارش آنلاین"
-            }
-            Card {
-                visible: view.loaded
+            Flow {
+                visible: view.owner
                 Layout.fillWidth: true
+                spacing: 8
 
-                PlainLabel {
-                    readonly property string word: Store.ordering.enabled ? "روشن" : "خاموش"
-                    readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.replyMinutes)
-                                                       + " دقیقه"
-
-                    objectName: "orderingLine"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    textFormat: Text.StyledText
-                    color: Theme.ink
-                    text: "سفارش از برنامه: " + "<b>" + word + "</b>" + deadline
-                    Accessible.name: "سفارش از برنامه: " + word + deadline
+                Pill {
+                    objectName: "orderingButton"
+                    kind: "plain"
+                    text: Store.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
+                    onClicked: Store.setOrdering(!Store.ordering.enabled)
                 }
-                Flow {
-                    visible: view.owner
-                    Layout.fillWidth: true
-                    spacing: 8
+                // The label shows `reply` itself, so that a deadline over
+                // the stepper's range held by the server reads as it is.
+                SpinBox {
+                    id: stepper
+                    objectName: "replyStepper"
+                    from: 1
+                    to: 30
+                    stepSize: 1
+                    value: view.reply
+                    onValueModified: view.reply = value
+                    Accessible.name: label.text
+                    // A screen reader's step is one press of + or −.
+                    Accessible.onIncreaseAction: if (enabled) { increase(); valueModified(); }
+                    Accessible.onDecreaseAction: if (enabled) { decrease(); valueModified(); }
+                    // The keyboard stays on the box, not on its label.
+                    Component.onCompleted: contentItem.activeFocusOnTab = false
 
-                    Pill {
-                        objectName: "orderingButton"
-                        kind: "plain"
-                        text: Store.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
-                        onClicked: Store.setOrdering(!Store.ordering.enabled)
+                    contentItem: PlainLabel {
+                        id: label
+                        leftPadding: 8
+                        rightPadding: 8
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.ink
+                        text: "مهلت پاسخ: " + Fa.number(view.reply) + " دقیقه"
                     }
-                    // The label shows `reply` itself, so that a deadline over
-                    // the stepper's range held by the server reads as it is.
-                    SpinBox {
-                        id: stepper
-                        objectName: "replyStepper"
-                        from: 1
-                        to: 30
-                        stepSize: 1
-                        value: view.reply
-                        onValueModified: view.reply = value
-                        Accessible.name: label.text
-                        // A screen reader's step is one press of + or −.
-                        Accessible.onIncreaseAction: if (enabled) { increase(); valueModified(); }
-                        Accessible.onDecreaseAction: if (enabled) { decrease(); valueModified(); }
-                        // The keyboard stays on the box, not on its label.
-                        Component.onCompleted: contentItem.activeFocusOnTab = false
-
-                        contentItem: PlainLabel {
-                            id: label
-                            leftPadding: 8
-                            rightPadding: 8
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: Theme.ink
-                            text: "مهلت پاسخ: " + Fa.number(view.reply) + " دقیقه"
-                        }
-                        up.indicator: StepButton {
-                            x: stepper.mirrored ? 0 : stepper.width - width
-                            height: stepper.height
-                            sign: "+"
-                            pressed: stepper.up.pressed
-                            enabled: stepper.value < stepper.to
-                        }
-                        down.indicator: StepButton {
-                            x: stepper.mirrored ? stepper.width - width : 0
-                            height: stepper.height
-                            sign: "−"
-                            pressed: stepper.down.pressed
-                            enabled: stepper.value > stepper.from
-                        }
-                        background: Rectangle {
-                            implicitWidth: 140
-                            implicitHeight: 34
-                            radius: 7
-                            color: Theme.surface
-                            border.color: stepper.activeFocus ? Theme.accent : Theme.border
-                            border.width: stepper.activeFocus ? 2 : 1
-                        }
+                    up.indicator: StepButton {
+                        x: stepper.mirrored ? 0 : stepper.width - width
+                        height: stepper.height
+                        sign: "+"
+                        pressed: stepper.up.pressed
+                        enabled: stepper.value < stepper.to
                     }
-                    Pill {
-                        kind: "plain"
-                        text: "ثبت مهلت"
-                        onClicked: Store.setReply(view.reply)
+                    down.indicator: StepButton {
+                        x: stepper.mirrored ? stepper.width - width : 0
+                        height: stepper.height
+                        sign: "−"
+                        pressed: stepper.down.pressed
+                        enabled: stepper.value > stepper.from
+                    }
+                    background: Rectangle {
+                        implicitWidth: 140
+                        implicitHeight: 34
+                        radius: 7
+                        color: Theme.surface
+                        border.color: stepper.activeFocus ? Theme.accent : Theme.border
+                        border.width: stepper.activeFocus ? 2 : 1
                     }
                 }
-                PlainLabel {
-                    objectName: "orderingOwnerOnly"
-                    visible: !view.owner
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.caption
-                    color: Theme.muted
-                    text: "تنظیم سفارش آنلاین با مالک است."
+                Pill {
+                    kind: "plain"
+                    text: "ثبت مهلت"
+                    onClicked: Store.setReply(view.reply)
                 }
             }
-
-            // Staff access.
-            Heading {
-                visible: view.loaded && view.owner
-                text: "همکاران"
-            }
-            Card {
-                objectName: "staffCard"
-                visible: view.loaded && view.owner
+            PlainLabel {
+                objectName: "orderingOwnerOnly"
+                visible: !view.owner
                 Layout.fillWidth: true
-
-                Repeater {
-                    model: Store.staff
-
-                    RowLayout {
-                        id: member
-
-                        required property string username
-                        required property string role
-
-                        objectName: "staffRow"
-                        Layout.fillWidth: true
-                        spacing: 8
-
-                        PlainLabel {
-                            objectName: "staffName"
-                            color: Theme.ink
-                            text: member.username
-                        }
-                        Item {
-                            Layout.fillWidth: true
-                        }
-                        Chip {
-                            objectName: "staffRole"
-                            text: Store.roleName(member.role)
-                        }
-                        Pill {
-                            visible: member.username !== Store.me.username
-                            kind: "danger"
-                            text: "حذف دسترسی"
-                            onClicked: Store.setStaff(member.username, "none")
-                        }
-                    }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    LatinField {
-                        objectName: "staffNameField"
-                        Layout.fillWidth: true
-                        placeholderText: "نام کاربری همکار"
-                        Accessible.name: placeholderText
-                        text: view.staffName
-                        onTextEdited: view.staffName = text
-                    }
-                    ThemedComboBox {
-                        objectName: "rolePicker"
-                        model: view.roleChoices
-                        textRole: "text"
-                        valueRole: "value"
-                        currentIndex: view.roleChoices.findIndex(c => c.value === view.staffRole)
-                        implicitContentWidthPolicy: ComboBox.WidestText
-                        Accessible.name: "نقش"
-                        onActivated: index => view.staffRole = valueAt(index)
-                    }
-                    Pill {
-                        kind: "plain"
-                        text: "دادن دسترسی"
-                        onClicked: {
-                            Store.setStaff(view.staffName, view.staffRole);
-                            view.staffName = "";
-                        }
-                    }
-                }
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.caption
+                color: Theme.muted
+                text: "تنظیم سفارش آنلاین با مالک است."
             }
+        }
 
-            // New-order sound and system notifications.
-            Heading {
-                text: "اعلان سفارش تازه"
-            }
-            Card {
-                Layout.fillWidth: true
+        // Staff access.
+        Heading {
+            visible: view.loaded && view.owner
+            text: "همکاران"
+        }
+        Card {
+            objectName: "staffCard"
+            visible: view.loaded && view.owner
+            Layout.fillWidth: true
 
-                ThemedSwitch {
-                    objectName: "soundSwitch"
-                    text: "صدای سفارش تازه"
-                    checked: Store.sound
-                    onToggled: Store.sound = checked
-                }
-                PlainLabel {
-                    objectName: "notificationText"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.caption
-                    color: Theme.muted
-                    text: Store.notificationsAllowed ? "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجره‌های دیگر — هر سفارش تازه اعلان می‌شود. اگر برنامه را کامل ببندی، اعلانی نمی‌آید." : "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده می‌شود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."
-                }
-            }
-
-            // Public menu.
-            Heading {
-                text: "منوی عمومی و QR"
-            }
-            Card {
-                objectName: "linksCard"
-                visible: view.hasLinks
-                Layout.fillWidth: true
+            Repeater {
+                model: Store.staff
 
                 RowLayout {
-                    spacing: 16
+                    id: member
 
-                    WebLink {
-                        text: "دیدن منوی عمومی"
-                        target: Store.publicMenuLink
-                    }
-                    WebLink {
-                        text: "دریافت QR برای چاپ"
-                        target: Store.qrLink
-                    }
-                }
-            }
+                    required property string username
+                    required property string role
 
-            // Server.
-            Heading {
-                text: "سرور"
-            }
-            Card {
-                Layout.fillWidth: true
-
-                RowLayout {
+                    objectName: "staffRow"
                     Layout.fillWidth: true
                     spacing: 8
 
                     PlainLabel {
-                        objectName: "serverAddress"
+                        objectName: "staffName"
+                        color: Theme.ink
+                        text: member.username
+                    }
+                    Item {
                         Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignLeft
-                        elide: Text.ElideMiddle
-                        color: Theme.muted
-                        text: Store.serverText
                     }
-                    PlainLabel {
-                        font.pixelSize: Theme.caption
-                        color: Theme.muted
-                        text: "برای تغییر نشانی، اول خارج شو."
+                    Chip {
+                        objectName: "staffRole"
+                        text: Store.roleName(member.role)
                     }
+                    Pill {
+                        visible: member.username !== Store.me.username
+                        kind: "danger"
+                        text: "حذف دسترسی"
+                        onClicked: Store.setStaff(member.username, "none")
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                LatinField {
+                    objectName: "staffNameField"
+                    Layout.fillWidth: true
+                    placeholderText: "نام کاربری همکار"
+                    Accessible.name: placeholderText
+                    text: view.staffName
+                    onTextEdited: view.staffName = text
+                }
+                ThemedComboBox {
+                    objectName: "rolePicker"
+                    model: view.roleChoices
+                    textRole: "text"
+                    valueRole: "value"
+                    currentIndex: view.roleChoices.findIndex(c => c.value === view.staffRole)
+                    implicitContentWidthPolicy: ComboBox.WidestText
+                    Accessible.name: "نقش"
+                    onActivated: index => view.staffRole = valueAt(index)
+                }
+                Pill {
+                    kind: "plain"
+                    text: "دادن دسترسی"
+                    onClicked: {
+                        Store.setStaff(view.staffName, view.staffRole);
+                        view.staffName = "";
+                    }
+                }
+            }
+        }
+
+        // New-order sound and system notifications.
+        Heading {
+            text: "اعلان سفارش تازه"
+        }
+        Card {
+            Layout.fillWidth: true
+
+            ThemedSwitch {
+                objectName: "soundSwitch"
+                text: "صدای سفارش تازه"
+                checked: Store.sound
+                onToggled: Store.sound = checked
+            }
+            PlainLabel {
+                objectName: "notificationText"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.caption
+                color: Theme.muted
+                text: Store.notificationsAllowed ? "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجره‌های دیگر — هر سفارش تازه اعلان می‌شود. اگر برنامه را کامل ببندی، اعلانی نمی‌آید." : "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده می‌شود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."
+            }
+        }
+
+        // Public menu.
+        Heading {
+            text: "منوی عمومی و QR"
+        }
+        Card {
+            objectName: "linksCard"
+            visible: view.hasLinks
+            Layout.fillWidth: true
+
+            RowLayout {
+                spacing: 16
+
+                WebLink {
+                    text: "دیدن منوی عمومی"
+                    target: Store.publicMenuLink
+                }
+                WebLink {
+                    text: "دریافت QR برای چاپ"
+                    target: Store.qrLink
+                }
+            }
+        }
+
+        // Server.
+        Heading {
+            text: "سرور"
+        }
+        Card {
+            Layout.fillWidth: true
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                PlainLabel {
+                    objectName: "serverAddress"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideMiddle
+                    color: Theme.muted
+                    text: Store.serverText
+                }
+                PlainLabel {
+                    font.pixelSize: Theme.caption
+                    color: Theme.muted
+                    text: "برای تغییر نشانی، اول خارج شو."
                 }
             }
         }
