@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Window
 import Tavrin
 import Tavrin.Core
 
@@ -17,27 +16,6 @@ Item {
     property string newCategory
 
     readonly property bool owner: Store.isOwner
-    readonly property real columnWidth: Math.max(0, Math.min(900, page.width - 40))
-
-    // Scrolls the control that gets the keyboard focus into sight.
-    Connections {
-        target: view.Window.window
-
-        function onActiveFocusItemChanged() {
-            const item = view.Window.activeFocusItem;
-            let inside = item;
-            while (inside && inside !== page.contentItem)
-                inside = inside.parent;
-            if (!inside)
-                return;
-            const top = item.mapToItem(page.contentItem, 0, 0).y - 12;
-            const bottom = top + item.height + 24;
-            if (top < page.contentY)
-                page.contentY = Math.max(0, top);
-            else if (bottom > page.contentY + page.height)
-                page.contentY = Math.min(page.contentHeight - page.height, bottom - page.height);
-        }
-    }
 
     // A rounded text field for Persian text.
     component TextBox: TextField {
@@ -131,7 +109,7 @@ Item {
             // Shows the store's value only: a toggle asks the store and goes
             // back to that value, which changes once the server has agreed
             // and the menu has been read again.
-            Switch {
+            ThemedSwitch {
                 id: stock
                 objectName: "stockSwitch"
                 anchors.right: parent.right
@@ -139,23 +117,11 @@ Item {
                 checked: row.available
                 text: row.available ? "موجود" : "ناموجود"
                 Accessible.name: "موجودی " + row.name
-                // A screen reader's press or toggle is one click.
-                Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
-                Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
-                palette.dark: Theme.accent
-                palette.midlight: Theme.border
-                palette.mid: Theme.border
-                palette.light: Theme.bg
-                palette.window: Theme.surface
-                palette.windowText: Theme.ink
-                palette.highlight: Theme.accent
                 onToggled: {
                     const wanted = checked;
                     checked = Qt.binding(() => row.available);
                     Store.setAvailable(row.key, wanted);
                 }
-
-                FocusRing {}
             }
         }
 
@@ -168,203 +134,182 @@ Item {
         }
     }
 
-    Flickable {
-        id: page
+    ScrollingPage {
         objectName: "menuPage"
-
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 40
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: PageScrollBar {
-            objectName: "pageScrollBar"
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Heading {
+                text: "منو و موجودی"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Chip {
+                objectName: "dirtyChip"
+                visible: view.owner && Store.menuDirty
+                text: "تغییر ذخیره‌نشده داری"
+            }
+            Pill {
+                kind: "quiet"
+                text: "بازخوانی منو"
+                onClicked: Store.reloadMenu()
+            }
         }
 
-        RevealFocus {
-            flickable: page
+        PlainLabel {
+            objectName: "menuHelp"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.caption
+            color: Theme.muted
+            text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال می‌شود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "می‌توانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
         }
 
-        ColumnLayout {
-            id: column
+        PlainLabel {
+            objectName: "menuEmpty"
+            visible: groups.count === 0
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            color: Theme.muted
+            text: "منو هنوز خالی است."
+        }
 
-            x: (page.width - width) / 2
-            y: 20
-            width: view.columnWidth
-            spacing: 12
+        Repeater {
+            id: groups
 
+            model: Store.menuGroups
+
+            Card {
+                id: group
+
+                required property string name
+                required property var items
+
+                objectName: "groupCard"
+                Layout.fillWidth: true
+                Accessible.role: Accessible.Grouping
+                Accessible.name: name
+
+                PlainLabel {
+                    objectName: "groupName"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    font.bold: true
+                    color: Theme.ink
+                    text: group.name
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    Repeater {
+                        model: items
+
+                        ItemRow {
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+        }
+
+        Card {
+            objectName: "newItemCard"
+            visible: view.owner
+            Layout.fillWidth: true
+
+            PlainLabel {
+                font.bold: true
+                color: Theme.ink
+                text: "مورد تازه"
+            }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Heading {
-                    text: "منو و موجودی"
-                }
-                Item {
+                TextBox {
+                    objectName: "newName"
                     Layout.fillWidth: true
+                    placeholderText: "نام"
+                    text: view.newName
+                    onTextEdited: view.newName = text
                 }
-                Chip {
-                    objectName: "dirtyChip"
-                    visible: view.owner && Store.menuDirty
-                    text: "تغییر ذخیره‌نشده داری"
+                LatinField {
+                    objectName: "newPrice"
+                    Layout.preferredWidth: 130
+                    placeholderText: "قیمت (تومان)"
+                    Accessible.name: placeholderText
+                    text: view.newPrice
+                    onTextEdited: view.newPrice = text
+                }
+                TextBox {
+                    objectName: "newCategory"
+                    Layout.preferredWidth: 160
+                    placeholderText: "دسته"
+                    text: view.newCategory
+                    onTextEdited: view.newCategory = text
                 }
                 Pill {
+                    id: categoryButton
+                    objectName: "categoryButton"
                     kind: "quiet"
-                    text: "بازخوانی منو"
-                    onClicked: Store.reloadMenu()
-                }
-            }
+                    text: "دسته‌ها"
+                    onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
 
-            PlainLabel {
-                objectName: "menuHelp"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.caption
-                color: Theme.muted
-                text: view.owner ? "قیمت به تومان است؛ خانهٔ خالی یعنی «بدون قیمت» و قابل سفارش نیست. تغییر موجودی همان لحظه اعمال می‌شود؛ تغییر نام و قیمت با «ذخیرهٔ منو»." : "می‌توانی موجودی هر مورد را روشن یا خاموش کنی. تغییر قیمت و منو با مالک است."
-            }
+                    Menu {
+                        id: categoryMenu
+                        objectName: "categoryMenu"
+                        palette.window: Theme.surface
+                        palette.windowText: Theme.ink
+                        palette.base: Theme.surface
+                        palette.text: Theme.ink
+                        palette.light: Theme.accentSoft
+                        palette.midlight: Theme.accentSoft
+                        palette.mid: Theme.border
+                        palette.dark: Theme.border
 
-            PlainLabel {
-                objectName: "menuEmpty"
-                visible: groups.count === 0
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                color: Theme.muted
-                text: "منو هنوز خالی است."
-            }
+                        Instantiator {
+                            model: Store.menuCategories
 
-            Repeater {
-                id: groups
+                            MenuItem {
+                                required property string modelData
 
-                model: Store.menuGroups
-
-                Card {
-                    id: group
-
-                    required property string name
-                    required property var items
-
-                    objectName: "groupCard"
-                    Layout.fillWidth: true
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: name
-
-                    PlainLabel {
-                        objectName: "groupName"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignLeft
-                        font.bold: true
-                        color: Theme.ink
-                        text: group.name
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
-
-                        Repeater {
-                            model: items
-
-                            ItemRow {
-                                Layout.fillWidth: true
+                                text: modelData
+                                Accessible.onPressAction: if (enabled) clicked()
+                                onTriggered: view.newCategory = modelData
                             }
+
+                            onObjectAdded: (index, item) => categoryMenu.insertItem(index, item)
+                            onObjectRemoved: (index, item) => categoryMenu.removeItem(item)
                         }
                     }
                 }
             }
-
-            Card {
-                objectName: "newItemCard"
-                visible: view.owner
-                Layout.fillWidth: true
-
-                PlainLabel {
-                    font.bold: true
-                    color: Theme.ink
-                    text: "مورد تازه"
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    TextBox {
-                        objectName: "newName"
-                        Layout.fillWidth: true
-                        placeholderText: "نام"
-                        text: view.newName
-                        onTextEdited: view.newName = text
-                    }
-                    LatinField {
-                        objectName: "newPrice"
-                        Layout.preferredWidth: 130
-                        placeholderText: "قیمت (تومان)"
-                        Accessible.name: placeholderText
-                        text: view.newPrice
-                        onTextEdited: view.newPrice = text
-                    }
-                    TextBox {
-                        objectName: "newCategory"
-                        Layout.preferredWidth: 160
-                        placeholderText: "دسته"
-                        text: view.newCategory
-                        onTextEdited: view.newCategory = text
-                    }
-                    Pill {
-                        id: categoryButton
-                        objectName: "categoryButton"
-                        kind: "quiet"
-                        text: "دسته‌ها"
-                        onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
-
-                        Menu {
-                            id: categoryMenu
-                            objectName: "categoryMenu"
-                            palette.window: Theme.surface
-                            palette.windowText: Theme.ink
-                            palette.base: Theme.surface
-                            palette.text: Theme.ink
-                            palette.light: Theme.accentSoft
-                            palette.midlight: Theme.accentSoft
-                            palette.mid: Theme.border
-                            palette.dark: Theme.border
-
-                            Instantiator {
-                                model: Store.menuCategories
-
-                                MenuItem {
-                                    required property string modelData
-
-                                    text: modelData
-                                    Accessible.onPressAction: if (enabled) clicked()
-                                    onTriggered: view.newCategory = modelData
-                                }
-
-                                onObjectAdded: (index, item) => categoryMenu.insertItem(index, item)
-                                onObjectRemoved: (index, item) => categoryMenu.removeItem(item)
-                            }
-                        }
-                    }
-                }
-                Pill {
-                    kind: "plain"
-                    text: "افزودن به منو"
-                    onClicked: {
-                        if (Store.add(view.newName, view.newPrice, view.newCategory)) {
-                            view.newName = "";
-                            view.newPrice = "";
-                        }
-                    }
-                }
-            }
-
             Pill {
-                objectName: "saveMenuButton"
-                visible: view.owner
-                kind: "primary"
-                text: "ذخیرهٔ منو"
-                enabled: Store.menuDirty && !Store.savingMenu
-                onClicked: Store.saveMenu()
+                kind: "plain"
+                text: "افزودن به منو"
+                onClicked: {
+                    if (Store.add(view.newName, view.newPrice, view.newCategory)) {
+                        view.newName = "";
+                        view.newPrice = "";
+                    }
+                }
             }
+        }
+
+        Pill {
+            objectName: "saveMenuButton"
+            visible: view.owner
+            kind: "primary"
+            text: "ذخیرهٔ منو"
+            enabled: Store.menuDirty && !Store.savingMenu
+            onClicked: Store.saveMenu()
         }
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Window
 import Tavrin
 import Tavrin.Core
 
@@ -26,7 +25,6 @@ Item {
         {value: "staff", text: "کارمند (سفارش و موجودی)"},
         {value: "owner", text: "مالک (همه‌چیز)"},
     ]
-    readonly property real columnWidth: Math.max(0, Math.min(900, page.width - 40))
 
     // The stepper starts from the deadline the server holds.
     function takeReply() {
@@ -36,49 +34,12 @@ Item {
 
     Component.onCompleted: takeReply()
 
-    // Scrolls the control that gets the keyboard focus into sight.
-    Connections {
-        target: view.Window.window
-
-        function onActiveFocusItemChanged() {
-            const item = view.Window.activeFocusItem;
-            let inside = item;
-            while (inside && inside !== page.contentItem)
-                inside = inside.parent;
-            if (!inside)
-                return;
-            const top = item.mapToItem(page.contentItem, 0, 0).y - 12;
-            const bottom = top + item.height + 24;
-            if (top < page.contentY)
-                page.contentY = Math.max(0, top);
-            else if (bottom > page.contentY + page.height)
-                page.contentY = Math.min(page.contentHeight - page.height, bottom - page.height);
-        }
-    }
-
     Connections {
         target: Store
 
         function onOrderingChanged() {
             view.takeReply();
         }
-    }
-
-    // An on/off switch in the panel's colours.
-    component ThemedSwitch: Switch {
-        Accessible.name: text
-        // A screen reader's press or toggle is one click.
-        Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
-        Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
-        palette.dark: Theme.accent
-        palette.midlight: Theme.border
-        palette.mid: Theme.border
-        palette.light: Theme.bg
-        palette.window: Theme.surface
-        palette.windowText: Theme.ink
-        palette.highlight: Theme.accent
-
-        FocusRing {}
     }
 
     // One end of the reply stepper.
@@ -128,28 +89,8 @@ Item {
         }
     }
 
-    Flickable {
-        id: page
-
+    ScrollingPage {
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 40
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: PageScrollBar {
-            objectName: "pageScrollBar"
-        }
-
-        RevealFocus {
-            flickable: page
-        }
-
-        ColumnLayout {
-            id: column
-
-            x: (page.width - width) / 2
-            y: 20
-            width: view.columnWidth
-            spacing: 12
 
             BusyIndicator {
                 objectName: "settingsProgress"
@@ -358,8 +299,7 @@ Item {
                         text: view.staffName
                         onTextEdited: view.staffName = text
                     }
-                    ComboBox {
-                        id: rolePicker
+                ThemedComboBox {
                         objectName: "rolePicker"
                         model: view.roleChoices
                         textRole: "text"
@@ -367,34 +307,7 @@ Item {
                         currentIndex: view.roleChoices.findIndex(c => c.value === view.staffRole)
                         implicitContentWidthPolicy: ComboBox.WidestText
                         Accessible.name: "نقش"
-                        Accessible.onPressAction: if (enabled) popup.open()
-                        Component.onCompleted: contentItem.Accessible.ignored = true
-                        delegate: Component {
-                            ChoiceItem {
-                                box: rolePicker
-                            }
-                        }
                         onActivated: index => view.staffRole = valueAt(index)
-                        palette.button: Theme.surface
-                        palette.buttonText: Theme.ink
-                        palette.window: Theme.surface
-                        palette.windowText: Theme.ink
-                        palette.base: Theme.surface
-                        palette.text: Theme.ink
-                        palette.highlight: Theme.accentSoft
-                        palette.highlightedText: Theme.ink
-                        palette.light: Theme.bg
-                        palette.mid: Theme.border
-                        palette.dark: Theme.muted
-
-                        background: Rectangle {
-                            implicitHeight: 34
-                            radius: 9
-                            color: Theme.surface
-                            border.color: rolePicker.visualFocus ? Theme.accent : Theme.border
-                            border.width: rolePicker.visualFocus ? 2 : 1
-                            opacity: rolePicker.pressed ? 0.7 : 1
-                        }
                     }
                     Pill {
                         kind: "plain"
@@ -482,4 +395,3 @@ Item {
             }
         }
     }
-}

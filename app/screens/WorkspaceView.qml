@@ -13,66 +13,6 @@ Item {
     readonly property bool bannerShown: Store.showsNewOrderBanner(Store.waiting, Store.tab,
                                                                   Store.historyShown)
 
-    // The places of the account; choosing one asks the store to switch.
-    component PlaceSwitcher: ComboBox {
-        id: switcher
-
-        model: Store.placeChoices
-        textRole: "text"
-        valueRole: "id"
-        currentIndex: Store.placeIndex
-        Accessible.name: "کسب‌وکار"
-        Accessible.onPressAction: if (enabled) popup.open()
-        // The shown choice is told by the box itself, not by its label.
-        Component.onCompleted: contentItem.Accessible.ignored = true
-        delegate: Component {
-            ChoiceItem {
-                box: switcher
-            }
-        }
-        palette.button: Theme.surface
-        palette.buttonText: Theme.ink
-        palette.window: Theme.surface
-        palette.windowText: Theme.ink
-        palette.base: Theme.surface
-        palette.text: Theme.ink
-        palette.highlight: Theme.accentSoft
-        palette.highlightedText: Theme.ink
-        palette.light: Theme.bg
-        palette.mid: Theme.border
-        palette.dark: Theme.muted
-
-        // The store may ask about unsaved menu changes first, or refuse; the
-        // shown choice always follows the store's place.
-        onActivated: index => {
-            Store.requestPlace(valueAt(index));
-            currentIndex = Qt.binding(() => Store.placeIndex);
-        }
-
-        // Place titles come from the server: shown as plain text, cut short
-        // with an ellipsis when the header has no room for them.
-        contentItem: PlainLabel {
-            leftPadding: 6
-            rightPadding: 6
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: Text.AlignLeft
-            elide: Text.ElideRight
-            color: Theme.ink
-            text: switcher.displayText
-        }
-
-        background: Rectangle {
-            implicitHeight: 34
-            radius: 9
-            color: Theme.surface
-            border.color: Theme.border
-            border.width: 1
-            opacity: switcher.pressed ? 0.7 : 1
-        }
-
-        FocusRing {}
-    }
-
     // A wireless signal crossed out.
     component OfflineIcon: Canvas {
         property color color
@@ -135,9 +75,21 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                PlaceSwitcher {
+                // The places of the account; choosing one asks the store to
+                // switch. The store may ask about unsaved menu changes first,
+                // or refuse; the shown choice always follows the store's place.
+                ThemedComboBox {
                     objectName: "placeSwitcher"
                     Layout.maximumWidth: Math.max(120, workspace.width / 3)
+                    model: Store.placeChoices
+                    textRole: "text"
+                    valueRole: "id"
+                    currentIndex: Store.placeIndex
+                    Accessible.name: "کسب‌وکار"
+                    onActivated: index => {
+                        Store.requestPlace(valueAt(index));
+                        currentIndex = Qt.binding(() => Store.placeIndex);
+                    }
                 }
                 Chip {
                     objectName: "roleChip"
