@@ -199,6 +199,9 @@ Item {
             const row = named(view, "staffRow")[1];
             const shown = named(row, "staffName")[0].text;
             verify(shown.length < 200 && shown.endsWith("…"), shown.length);
+            // The list read again after the change comes late, so that the
+            // change is the latest request.
+            Harness.answer("business-staff", JSON.stringify({staff: staffList}), 200, 300);
             // The row is below the fold; what is sent is the point here.
             H.pill(row, "حذف دسترسی").clicked();
             tryVerify(() => Harness.requestCount("business-staff") > 0
