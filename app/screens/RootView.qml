@@ -80,8 +80,8 @@ Pane {
 
     ConfirmDialog {
         objectName: "confirmDialog"
-        shown: Store.confirm.id !== undefined
-        message: Store.confirm.message ?? ""
+        shown: Store.confirm.present
+        message: Store.confirm.message
         onAnswered: proceed => Store.answerConfirm(proceed)
     }
 

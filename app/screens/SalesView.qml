@@ -14,7 +14,7 @@ Item {
 
     // One clock for the countdown of a waiting order in the range.
     property int tick: 0
-    readonly property bool reported: Store.sales.from !== undefined
+    readonly property bool reported: Store.sales.loaded
     readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
     // A report is shown from its top, however much its header grows once it
     // is laid out; the user's own scrolling ends that.
@@ -186,7 +186,7 @@ Item {
                         wrapMode: Text.Wrap
                         color: Theme.ink
                         font.weight: Font.Medium
-                        text: Store.sales.rangeLine ?? ""
+                        text: Store.sales.rangeLine
                     }
 
                     RowLayout {

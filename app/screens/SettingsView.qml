@@ -19,7 +19,7 @@ Item {
     property string staffRole: "staff"
 
     readonly property bool owner: Store.isOwner
-    readonly property bool loaded: Store.ordering.enabled !== undefined
+    readonly property bool loaded: Store.ordering.loaded
     readonly property bool hasLinks: Store.publicMenuLink.toString() !== ""
                                      && Store.qrLink.toString() !== ""
     readonly property var roleChoices: [

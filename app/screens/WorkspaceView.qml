@@ -213,13 +213,13 @@ Item {
                     model: Store.tabs
 
                     Pill {
-                        required property var modelData
-                        readonly property bool current: modelData.tab === Store.tab
+                        required property int modelData
+                        readonly property bool current: modelData === Store.tab
 
                         kind: current ? "selected" : "quiet"
-                        text: Store.tabLabel(modelData.tab, Store.waiting)
+                        text: Store.tabLabel(modelData, Store.waiting)
                         Accessible.selected: current
-                        onClicked: Store.requestTab(modelData.tab)
+                        onClicked: Store.requestTab(modelData)
                     }
                 }
             }

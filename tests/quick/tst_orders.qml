@@ -62,7 +62,7 @@ Item {
             Store.dismissReason();
             // An answer ends with a poll; let it land before the next test.
             tryVerify(() => Store.busy.length === 0);
-            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
                 tryVerify(() => Store.loaded);
                 Store.requestPlace("cafe");
                 tryVerify(() => Store.placeID === "cafe" && Store.loaded);
@@ -421,14 +421,14 @@ Item {
             field.forceActiveFocus();
             keyClick(Qt.Key_Return);
             if (data.sent === null) {
-                verify(Store.reasonRequest.id !== undefined);
+                verify(Store.reasonRequest.present);
                 verify(H.named(top, "reasonField"));
                 wait(50);
                 compare(Harness.requestCount("order-status"), 0);
                 return;
             }
             // The sheet closes at once, before the server answers.
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status"),
                     {id: "o1", status: "rejected", expected: "submitted", reason: data.sent});
@@ -439,7 +439,7 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "closed early";
             mouseClick(H.named(top, "reasonConfirm"));
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status").reason, "closed early");
         }
@@ -455,7 +455,7 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "not sent";
             data.press(top);
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => !H.named(top, "reasonField"));
             wait(50);
             compare(Harness.requestCount("order-status"), 0);

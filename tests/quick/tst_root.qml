@@ -38,7 +38,7 @@ Item {
 
         function initTestCase() {
             // A new store waits for its first start-up: a spinner, nothing else.
-            compare(Store.phaseName, "loading");
+            compare(Store.phase, Store.Phase.loading);
             const root = show();
             verify(H.named(root, "spinner").running);
             compare(H.pills(root).length, 0);
@@ -124,9 +124,9 @@ Item {
 
         function test_confirmation_data() {
             return [
-                {tag: "continue", answer: dialog => mouseClick(H.pill(dialog.footer, "ادامه")), phase: "signIn"},
-                {tag: "cancel", answer: dialog => mouseClick(H.pill(dialog.footer, "انصراف")), phase: "workspace"},
-                {tag: "escape", answer: dialog => keyClick(Qt.Key_Escape), phase: "workspace"},
+                {tag: "continue", answer: dialog => mouseClick(H.pill(dialog.footer, "ادامه")), phase: Store.Phase.signIn},
+                {tag: "cancel", answer: dialog => mouseClick(H.pill(dialog.footer, "انصراف")), phase: Store.Phase.workspace},
+                {tag: "escape", answer: dialog => keyClick(Qt.Key_Escape), phase: Store.Phase.workspace},
             ];
         }
 
@@ -144,10 +144,10 @@ Item {
 
             data.answer(dialog);
             tryCompare(dialog, "visible", false);
-            compare(Store.confirm.id, undefined);
-            tryCompare(Store, "phaseName", data.phase);
+            verify(!Store.confirm.present);
+            tryCompare(Store, "phase", data.phase);
             // Cancelling keeps the unsaved edit; continuing threw it away.
-            compare(Store.menuDirty, data.phase === "workspace");
+            compare(Store.menuDirty, data.phase === Store.Phase.workspace);
         }
 
         function test_recoloursWhenTheAppearanceChanges() {

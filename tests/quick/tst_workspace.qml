@@ -41,7 +41,7 @@ Item {
         // The store remembers the chosen place across tests; start from "cafe".
         function cleanup() {
             Store.answerConfirm(false);
-            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
                 // One poll at a time: the other place's must land first.
                 tryVerify(() => Store.loaded);
                 Store.requestPlace("cafe");
@@ -155,7 +155,7 @@ Item {
             const switcher = H.named(root, "placeSwitcher");
             switcher.currentIndex = 1;
             switcher.activated(1);
-            verify(Store.confirm.id !== undefined);
+            verify(Store.confirm.present);
             Store.answerConfirm(false);
             compare(Store.placeID, "cafe");
             compare(switcher.currentIndex, 0);
@@ -200,7 +200,7 @@ Item {
             verify(Harness.enterWorkspace());
             const root = show();
             mouseClick(H.pill(root, "خروج"));
-            tryCompare(Store, "phaseName", "signIn");
+            tryCompare(Store, "phase", Store.Phase.signIn);
         }
     }
 }
