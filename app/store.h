@@ -56,7 +56,6 @@ class Store : public QObject {
     QML_SINGLETON
 
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString unreachableMessage READ unreachableMessage NOTIFY phaseChanged)
     Q_PROPERTY(QString serverText READ serverText WRITE setServerText NOTIFY serverTextChanged)
     Q_PROPERTY(AccountView me READ meView NOTIFY meChanged)
@@ -385,7 +384,6 @@ private:
     void setting(const QString &confirmation, Work work);
 
     // Properties for QML.
-    QString phaseName() const;
     QString placeIDText() const { return m_placeID.value_or(QString()); }
     AccountView meView() const { return AccountView::of(m_me); }
     PlaceView placeView() const { return PlaceView::of(place()); }

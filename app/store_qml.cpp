@@ -5,16 +5,9 @@
 #include "salesrange.h"
 #include "trimspaces.h"
 
-#include <QMetaEnum>
-
 bool Store::blank(const QString &text)
 {
     return trimSpaces(text).isEmpty();
-}
-
-QString Store::phaseName() const
-{
-    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(m_phase)));
 }
 
 QList<int> Store::tabList() const

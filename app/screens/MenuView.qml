@@ -161,7 +161,7 @@ Item {
 
         Pill {
             visible: view.owner
-            kind: "danger"
+            kind: ButtonKind.Danger
             text: "حذف"
             Accessible.name: "حذف " + row.name
             onClicked: Store.remove(row.key)
@@ -208,7 +208,7 @@ Item {
                     text: "تغییر ذخیره‌نشده داری"
                 }
                 Pill {
-                    kind: "quiet"
+                    kind: ButtonKind.Quiet
                     text: "بازخوانی منو"
                     onClicked: Store.reloadMenu()
                 }
@@ -312,7 +312,7 @@ Item {
                     Pill {
                         id: categoryButton
                         objectName: "categoryButton"
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "دسته‌ها"
                         onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
 
@@ -346,7 +346,7 @@ Item {
                     }
                 }
                 Pill {
-                    kind: "plain"
+                    kind: ButtonKind.Plain
                     text: "افزودن به منو"
                     onClicked: {
                         if (Store.add(view.newName, view.newPrice, view.newCategory)) {
@@ -360,7 +360,7 @@ Item {
             Pill {
                 objectName: "saveMenuButton"
                 visible: view.owner
-                kind: "primary"
+                kind: ButtonKind.Primary
                 text: "ذخیرهٔ منو"
                 enabled: Store.menuDirty && !Store.savingMenu
                 onClicked: Store.saveMenu()

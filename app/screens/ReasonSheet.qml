@@ -106,14 +106,14 @@ Dialog {
 
             Pill {
                 objectName: "reasonConfirm"
-                kind: "danger"
+                kind: ButtonKind.Danger
                 text: sheet.requested ? sheet.request.label : ""
                 enabled: Store.canSendReason(field.text)
                 onClicked: sheet.send()
             }
             Pill {
                 objectName: "reasonCancel"
-                kind: "quiet"
+                kind: ButtonKind.Quiet
                 text: "انصراف"
                 onClicked: Store.dismissReason()
             }

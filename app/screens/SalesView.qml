@@ -130,12 +130,12 @@ Item {
                     spacing: 8
 
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "امروز"
                         onClicked: Store.showSalesToday()
                     }
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "این هفته (از شنبه)"
                         onClicked: Store.showSalesThisWeek()
                     }
@@ -152,7 +152,7 @@ Item {
                         onPicked: day => Store.salesTo = day
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "نمایش بازه"
                         onClicked: Store.showSalesRange()
                     }

@@ -184,17 +184,17 @@ Item {
                     spacing: 8
 
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "تا ۲ ساعت باز"
                         onClicked: Store.setOpen("open")
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "تا ۲ ساعت بسته"
                         onClicked: Store.setOpen("closed")
                     }
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "طبق ساعت کاری"
                         onClicked: Store.setOpen("schedule")
                     }
@@ -231,7 +231,7 @@ Item {
 
                     Pill {
                         objectName: "orderingButton"
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: Store.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
                         onClicked: Store.setOrdering(!Store.ordering.enabled)
                     }
@@ -285,7 +285,7 @@ Item {
                         }
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "ثبت مهلت"
                         onClicked: Store.setReply(view.reply)
                     }
@@ -339,7 +339,7 @@ Item {
                         }
                         Pill {
                             visible: member.username !== Store.me.username
-                            kind: "danger"
+                            kind: ButtonKind.Danger
                             text: "حذف دسترسی"
                             onClicked: Store.setStaff(member.username, "none")
                         }
@@ -396,7 +396,7 @@ Item {
                         }
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "دادن دسترسی"
                         onClicked: {
                             Store.setStaff(view.staffName, view.staffRole);

@@ -145,7 +145,7 @@ Item {
                 }
                 Pill {
                     objectName: "signOutButton"
-                    kind: "quiet"
+                    kind: ButtonKind.Quiet
                     text: "خروج"
                     onClicked: Store.signOut()
                 }
@@ -216,7 +216,7 @@ Item {
                         required property int modelData
                         readonly property bool current: modelData === Store.tab
 
-                        kind: current ? "selected" : "quiet"
+                        kind: current ? ButtonKind.Selected : ButtonKind.Quiet
                         text: Store.tabLabel(modelData, Store.waiting)
                         Accessible.selected: current
                         onClicked: Store.requestTab(modelData)

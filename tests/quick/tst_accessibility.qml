@@ -62,7 +62,7 @@ Item {
             verify(Harness.enterWorkspace(Harness.orders(
                 [order({id: "o1"}), order({id: "o2", number: "8", status: "accepted"})], serverTime)));
             const root = show();
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             return root;
         }
 

@@ -121,7 +121,7 @@ Item {
             }
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             waitForRendering(root);
             return root;
         }

@@ -34,7 +34,7 @@ Item {
         function show() {
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             return root;
         }
 
@@ -77,12 +77,12 @@ Item {
             compare(tabTexts(root), data.tabs);
             compare(H.named(root, "roleChip").text, data.chip);
             const tabs = H.pills(H.named(root, "tabBar"));
-            compare(tabs.map(t => t.kind), tabs.map((t, i) => i === 0 ? "selected" : "quiet"));
+            compare(tabs.map(t => t.kind), tabs.map((t, i) => i === 0 ? ButtonKind.Selected : ButtonKind.Quiet));
 
             mouseClick(tabs[1]);
             compare(Store.tab, Store.Tab.menu);
-            compare(tabs[0].kind, "quiet");
-            compare(tabs[1].kind, "selected");
+            compare(tabs[0].kind, ButtonKind.Quiet);
+            compare(tabs[1].kind, ButtonKind.Selected);
         }
 
         function test_newOrderBanner_data() {
