@@ -7,6 +7,7 @@
 #include "orderwatch.h"
 #include "placescope.h"
 #include "records.h"
+#include "storeviews.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -55,19 +56,18 @@ class Store : public QObject {
     QML_SINGLETON
 
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString unreachableMessage READ unreachableMessage NOTIFY phaseChanged)
     Q_PROPERTY(QString serverText READ serverText WRITE setServerText NOTIFY serverTextChanged)
-    Q_PROPERTY(QVariantMap me READ meMap NOTIFY meChanged)
+    Q_PROPERTY(AccountView me READ meView NOTIFY meChanged)
     Q_PROPERTY(QAbstractItemModel *places READ placesModel CONSTANT)
     Q_PROPERTY(QString placeID READ placeIDText NOTIFY placeChanged)
-    Q_PROPERTY(QVariantMap place READ placeMap NOTIFY placeChanged)
+    Q_PROPERTY(PlaceView place READ placeView NOTIFY placeChanged)
     Q_PROPERTY(bool isOwner READ isOwner NOTIFY placeChanged)
     Q_PROPERTY(Tab tab READ tab NOTIFY tabChanged)
-    Q_PROPERTY(QVariantList tabs READ tabList NOTIFY placeChanged)
+    Q_PROPERTY(QList<int> tabs READ tabList NOTIFY placeChanged)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
-    Q_PROPERTY(QVariantMap confirm READ confirmMap NOTIFY confirmChanged)
-    Q_PROPERTY(QVariantMap reasonRequest READ reasonRequestMap NOTIFY reasonRequestChanged)
+    Q_PROPERTY(ConfirmView confirm READ confirmView NOTIFY confirmChanged)
+    Q_PROPERTY(ReasonRequestView reasonRequest READ reasonRequestView NOTIFY reasonRequestChanged)
     Q_PROPERTY(bool signingIn READ signingIn NOTIFY signingInChanged)
     Q_PROPERTY(QAbstractItemModel *active READ activeModel CONSTANT)
     Q_PROPERTY(int waiting READ waiting NOTIFY activeChanged)
@@ -84,14 +84,14 @@ class Store : public QObject {
     Q_PROPERTY(QAbstractItemModel *menu READ menuModel CONSTANT)
     Q_PROPERTY(bool menuDirty READ menuDirty NOTIFY menuChanged)
     Q_PROPERTY(bool savingMenu READ savingMenu NOTIFY savingMenuChanged)
-    Q_PROPERTY(QVariantMap sales READ salesMap NOTIFY salesChanged)
+    Q_PROPERTY(SalesSummaryView sales READ salesView NOTIFY salesChanged)
     Q_PROPERTY(QAbstractItemModel *salesDays READ salesDaysModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *salesTopItems READ salesTopItemsModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *salesOrders READ salesOrdersModel CONSTANT)
     Q_PROPERTY(
         QDateTime salesFrom READ salesFromTime WRITE setSalesFromTime NOTIFY salesFromChanged)
     Q_PROPERTY(QDateTime salesTo READ salesToTime WRITE setSalesToTime NOTIFY salesToChanged)
-    Q_PROPERTY(QVariantMap ordering READ orderingMap NOTIFY orderingChanged)
+    Q_PROPERTY(OrderingView ordering READ orderingView NOTIFY orderingChanged)
     Q_PROPERTY(QAbstractItemModel *staff READ staffModel CONSTANT)
     // Menu, sales and settings screens
     Q_PROPERTY(QAbstractItemModel *menuGroups READ menuGroupsModel CONSTANT)
@@ -269,11 +269,9 @@ public:
     QString newOrderBanner() const;
     // A tab's button text; the orders tab carries the waiting count.
     Q_INVOKABLE static QString tabLabel(Store::Tab tab, int waiting);
-    // The reply countdown of an order card at this moment: {waiting, text,
-    // urgent}, and the text in three words {lead, clock, rest}, the clock
-    // empty once the deadline has passed. Shown only for a waiting order,
-    // urgent from the last minute on.
-    Q_INVOKABLE QVariantMap countdown(const QString &status, double replyBy) const;
+    // The reply countdown of an order card at this moment. Shown only for a
+    // waiting order, urgent from the last minute on.
+    Q_INVOKABLE CountdownView countdown(const QString &status, double replyBy) const;
     // A reason for the customer is at most this many user-perceived characters.
     static constexpr int reasonLimit = 200;
     Q_INVOKABLE static QString limitReason(const QString &reason);
@@ -386,21 +384,21 @@ private:
     void setting(const QString &confirmation, Work work);
 
     // Properties for QML.
-    QString phaseName() const;
     QString placeIDText() const { return m_placeID.value_or(QString()); }
-    QVariantMap meMap() const;
-    QVariantMap placeMap() const;
-    QVariantList tabList() const;
+    AccountView meView() const { return AccountView::of(m_me); }
+    PlaceView placeView() const { return PlaceView::of(place()); }
+    // The tabs as the values of Tab, in bar order.
+    QList<int> tabList() const;
     QString toastText() const { return m_toast.value_or(QString()); }
-    QVariantMap confirmMap() const;
-    QVariantMap reasonRequestMap() const;
+    ConfirmView confirmView() const;
+    ReasonRequestView reasonRequestView() const;
     QAbstractItemModel *placesModel() { return &m_places; }
     QAbstractItemModel *activeModel() { return &m_active; }
     QAbstractItemModel *historyModel() { return &m_historyModel; }
     bool historyShown() const { return m_history.has_value(); }
     QStringList busyList() const { return {m_busy.cbegin(), m_busy.cend()}; }
     QAbstractItemModel *menuModel() { return &m_menu; }
-    QVariantMap salesMap() const;
+    SalesSummaryView salesView() const { return SalesSummaryView::of(m_sales); }
     QAbstractItemModel *salesDaysModel() { return &m_salesDays; }
     QAbstractItemModel *salesTopItemsModel() { return &m_salesTopItems; }
     QAbstractItemModel *salesOrdersModel() { return &m_salesOrders; }
@@ -408,7 +406,7 @@ private:
     QDateTime salesToTime() const;
     void setSalesFromTime(const QDateTime &time);
     void setSalesToTime(const QDateTime &time);
-    QVariantMap orderingMap() const;
+    OrderingView orderingView() const { return OrderingView::of(m_ordering); }
     QAbstractItemModel *staffModel() { return &m_staff; }
     QAbstractItemModel *menuGroupsModel() { return &m_menuGroups; }
     QUrl publicLink(const QString &path) const;

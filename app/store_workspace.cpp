@@ -108,7 +108,7 @@ QString Store::tabLabel(Tab tab, int waiting)
     return tabTitle(tab);
 }
 
-QVariantMap Store::countdown(const QString &status, double replyBy) const
+CountdownView Store::countdown(const QString &status, double replyBy) const
 {
     Order order;
     order.status = status;
@@ -120,12 +120,12 @@ QVariantMap Store::countdown(const QString &status, double replyBy) const
     // The clock apart from the words around it, so that the card can draw
     // its digits in cells of equal width.
     return {
-        {u"waiting"_s, status == u"submitted"},
-        {u"text"_s, countdownPrefix() + clock + rest},
-        {u"lead"_s, countdownPrefix().trimmed()},
-        {u"clock"_s, clock},
-        {u"rest"_s, rest.trimmed()},
-        {u"urgent"_s, left <= urgentSeconds},
+        .waiting = status == u"submitted",
+        .text = countdownPrefix() + clock + rest,
+        .lead = countdownPrefix().trimmed(),
+        .clock = clock,
+        .rest = rest.trimmed(),
+        .urgent = left <= urgentSeconds,
     };
 }
 

@@ -1,5 +1,6 @@
 #include "models/recordroles.h"
 
+#include "buttonkind.h"
 #include "fa.h"
 #include "models/shorttext.h"
 #include "orderflow.h"
@@ -30,6 +31,19 @@ QVariantList lines(const Order &order)
     return lines;
 }
 
+ButtonKind::Value buttonKind(OrderFlow::Action::Kind kind)
+{
+    switch (kind) {
+    case OrderFlow::Action::Kind::primary:
+        return ButtonKind::Primary;
+    case OrderFlow::Action::Kind::danger:
+        return ButtonKind::Danger;
+    case OrderFlow::Action::Kind::plain:
+        break;
+    }
+    return ButtonKind::Plain;
+}
+
 QVariantList actions(const Order &order)
 {
     QVariantList actions;
@@ -37,7 +51,7 @@ QVariantList actions(const Order &order)
         actions.append(QVariantMap{
             {u"status"_s, action.status},
             {u"label"_s, action.label},
-            {u"kind"_s, int(action.kind)},
+            {u"kind"_s, int(buttonKind(action.kind))},
         });
     }
     return actions;

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tavrin
+import Tavrin.Core
 
 // The panel's yes/no question: open while `shown`, answered once per
 // opening. "ادامه" answers true; "انصراف", Escape or any other way of
@@ -76,12 +77,12 @@ Dialog {
             spacing: 8
             Pill {
                 text: "ادامه"
-                kind: "danger"
+                kind: ButtonKind.Danger
                 onClicked: dialog.answer(true)
             }
             Pill {
                 text: "انصراف"
-                kind: "quiet"
+                kind: ButtonKind.Quiet
                 focus: true
                 onClicked: dialog.answer(false)
             }

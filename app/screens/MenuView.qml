@@ -127,7 +127,7 @@ Item {
 
         Pill {
             visible: view.owner
-            kind: "danger"
+            kind: ButtonKind.Danger
             text: "حذف"
             Accessible.name: "حذف " + row.name
             onClicked: Store.remove(row.key)
@@ -154,7 +154,7 @@ Item {
                 text: "تغییر ذخیره‌نشده داری"
             }
             Pill {
-                kind: "quiet"
+                    kind: ButtonKind.Quiet
                 text: "بازخوانی منو"
                 onClicked: Store.reloadMenu()
             }
@@ -258,7 +258,7 @@ Item {
                 Pill {
                     id: categoryButton
                     objectName: "categoryButton"
-                    kind: "quiet"
+                        kind: ButtonKind.Quiet
                     text: "دسته‌ها"
                     onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
 
@@ -292,7 +292,7 @@ Item {
                 }
             }
             Pill {
-                kind: "plain"
+                    kind: ButtonKind.Plain
                 text: "افزودن به منو"
                 onClicked: {
                     if (Store.add(view.newName, view.newPrice, view.newCategory)) {
@@ -306,7 +306,7 @@ Item {
         Pill {
             objectName: "saveMenuButton"
             visible: view.owner
-            kind: "primary"
+                kind: ButtonKind.Primary
             text: "ذخیرهٔ منو"
             enabled: Store.menuDirty && !Store.savingMenu
             onClicked: Store.saveMenu()

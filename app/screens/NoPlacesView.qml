@@ -16,13 +16,13 @@ Entry {
         spacing: 8
         Pill {
             text: "بررسی دوباره"
-            kind: "plain"
+            kind: ButtonKind.Plain
             focus: true
             onClicked: Store.retryBoot()
         }
         Pill {
             text: "خروج"
-            kind: "quiet"
+            kind: ButtonKind.Quiet
             onClicked: Store.signOut()
         }
     }

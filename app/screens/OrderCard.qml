@@ -21,7 +21,6 @@ Card {
         Store.skew;
         return Store.countdown(card.order.status, card.order.replyBy);
     }
-    readonly property var kinds: ["primary", "plain", "danger"]
 
     highlight: countdown.waiting
     Accessible.role: Accessible.Grouping
@@ -206,7 +205,7 @@ Card {
 
                     required property var modelData
 
-                    kind: card.kinds[answer.modelData.kind]
+                    kind: answer.modelData.kind
                     text: answer.modelData.label
                     onClicked: Store.act(card.order.record, answer.modelData.status)
                 }

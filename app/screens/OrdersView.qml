@@ -70,13 +70,13 @@ Item {
                         }
                         Pill {
                             objectName: "soundButton"
-                            kind: "quiet"
+                            kind: ButtonKind.Quiet
                             text: "صدای سفارش تازه: " + (Store.sound ? "روشن" : "خاموش")
                             onClicked: Store.toggleSound()
                         }
                         Pill {
                             objectName: "historyButton"
-                            kind: "quiet"
+                            kind: ButtonKind.Quiet
                             text: list.history ? "سفارش‌های جاری" : "تاریخچه"
                             onClicked: Store.toggleHistory()
                         }
@@ -125,7 +125,7 @@ Item {
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left
                     anchors.leftMargin: (list.width - list.columnWidth) / 2
-                    kind: "plain"
+                    kind: ButtonKind.Plain
                     text: "سفارش‌های قدیمی‌تر"
                     onClicked: Store.loadMoreHistory()
                 }

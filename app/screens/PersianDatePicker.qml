@@ -37,7 +37,7 @@ RowLayout {
 
         property bool pointsRight
 
-        kind: "quiet"
+        kind: ButtonKind.Quiet
         leftPadding: 12
         rightPadding: 12
 
@@ -79,7 +79,7 @@ RowLayout {
     Pill {
         id: button
         objectName: "dateButton"
-        kind: "quiet"
+        kind: ButtonKind.Quiet
         text: calendar.dayText(picker.value)
         Accessible.name: picker.title + " " + text
         onClicked: popup.opened ? popup.close() : popup.open()

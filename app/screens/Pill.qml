@@ -1,24 +1,24 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavrin
+import Tavrin.Core
 
 // The panel's button: a label on a rounded, outlined shape in one of the
-// kinds "primary", "plain", "danger", "quiet" and "selected". A disabled
-// button keeps its colours at half opacity.
+// kinds of ButtonKind. A disabled button keeps its colours at half opacity.
 Button {
     id: control
 
-    property string kind: "quiet"
+    property int kind: ButtonKind.Quiet
 
-    readonly property color fillColor: kind === "primary" ? Theme.accent
-                                     : kind === "selected" ? Theme.ink : Theme.surface
+    readonly property color fillColor: kind === ButtonKind.Primary ? Theme.accent
+                                     : kind === ButtonKind.Selected ? Theme.ink : Theme.surface
     readonly property color textColor: {
         switch (kind) {
-        case "primary":
+        case ButtonKind.Primary:
             return Theme.onAccent;
-        case "danger":
+        case ButtonKind.Danger:
             return Theme.danger;
-        case "selected":
+        case ButtonKind.Selected:
             return Theme.bg;
         default:
             return Theme.ink;
@@ -26,17 +26,17 @@ Button {
     }
     readonly property color lineColor: {
         switch (kind) {
-        case "primary":
+        case ButtonKind.Primary:
             return Theme.accent;
-        case "danger":
+        case ButtonKind.Danger:
             return Theme.danger;
-        case "quiet":
+        case ButtonKind.Quiet:
             return Theme.border;
         default:
             return Theme.ink;
         }
     }
-    readonly property real lineWidth: kind === "quiet" ? 1 : 1.5
+    readonly property real lineWidth: kind === ButtonKind.Quiet ? 1 : 1.5
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

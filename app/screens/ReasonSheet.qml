@@ -13,7 +13,7 @@ Dialog {
     objectName: "reasonSheet"
 
     readonly property var request: Store.reasonRequest
-    readonly property bool requested: request.id !== undefined
+    readonly property bool requested: request.present
 
     // Closes the sheet through the store and sends the trimmed reason; a
     // blank reason sends nothing.
@@ -24,7 +24,7 @@ Dialog {
 
     function follow() {
         // Read from the request itself: `requested` may not be updated yet.
-        if (request.id !== undefined) {
+        if (request.present) {
             field.clear();
             open();
             field.forceActiveFocus();
@@ -66,7 +66,7 @@ Dialog {
             font.pixelSize: Theme.title3
             font.bold: true
             color: Theme.ink
-            text: sheet.requested ? sheet.request.label + " سفارش " + sheet.request.order.number : ""
+            text: sheet.requested ? sheet.request.label + " سفارش " + sheet.request.orderNumber : ""
             Accessible.role: Accessible.Heading
         }
 
@@ -106,14 +106,14 @@ Dialog {
 
             Pill {
                 objectName: "reasonConfirm"
-                kind: "danger"
+                kind: ButtonKind.Danger
                 text: sheet.requested ? sheet.request.label : ""
                 enabled: Store.canSendReason(field.text)
                 onClicked: sheet.send()
             }
             Pill {
                 objectName: "reasonCancel"
-                kind: "quiet"
+                kind: ButtonKind.Quiet
                 text: "انصراف"
                 onClicked: Store.dismissReason()
             }

@@ -10,7 +10,7 @@ import Tavrin.Core
 Pane {
     id: root
 
-    readonly property string screen: Store.phaseName
+    readonly property int screen: Store.phase
 
     implicitWidth: 640
     implicitHeight: 520
@@ -31,15 +31,15 @@ Pane {
         focus: true
         sourceComponent: {
             switch (root.screen) {
-            case "server":
+            case Store.Phase.server:
                 return serverScreen;
-            case "unreachable":
+            case Store.Phase.unreachable:
                 return unreachableScreen;
-            case "signIn":
+            case Store.Phase.signIn:
                 return signInScreen;
-            case "noPlaces":
+            case Store.Phase.noPlaces:
                 return noPlacesScreen;
-            case "workspace":
+            case Store.Phase.workspace:
                 return workspaceScreen;
             default:
                 return loadingScreen;
@@ -80,8 +80,8 @@ Pane {
 
     ConfirmDialog {
         objectName: "confirmDialog"
-        shown: Store.confirm.id !== undefined
-        message: Store.confirm.message ?? ""
+        shown: Store.confirm.present
+        message: Store.confirm.message
         onAnswered: proceed => Store.answerConfirm(proceed)
     }
 

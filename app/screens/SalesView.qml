@@ -14,7 +14,7 @@ Item {
 
     // One clock for the countdown of a waiting order in the range.
     property int tick: 0
-    readonly property bool reported: Store.sales.from !== undefined
+    readonly property bool reported: Store.sales.loaded
     readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
     // A report is shown from its top, however much its header grows once it
     // is laid out; the user's own scrolling ends that.
@@ -130,12 +130,12 @@ Item {
                     spacing: 8
 
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "امروز"
                         onClicked: Store.showSalesToday()
                     }
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "این هفته (از شنبه)"
                         onClicked: Store.showSalesThisWeek()
                     }
@@ -152,7 +152,7 @@ Item {
                         onPicked: day => Store.salesTo = day
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "نمایش بازه"
                         onClicked: Store.showSalesRange()
                     }
@@ -186,7 +186,7 @@ Item {
                         wrapMode: Text.Wrap
                         color: Theme.ink
                         font.weight: Font.Medium
-                        text: Store.sales.rangeLine ?? ""
+                        text: Store.sales.rangeLine
                     }
 
                     RowLayout {

@@ -36,7 +36,7 @@ Entry {
     Pill {
         objectName: "continueButton"
         text: "ادامه"
-        kind: "primary"
+        kind: ButtonKind.Primary
         enabled: !Store.blank(Store.serverText)
         onClicked: Store.saveServer()
     }

@@ -18,7 +18,7 @@ Item {
     property string staffRole: "staff"
 
     readonly property bool owner: Store.isOwner
-    readonly property bool loaded: Store.ordering.enabled !== undefined
+    readonly property bool loaded: Store.ordering.loaded
     readonly property bool hasLinks: Store.publicMenuLink.toString() !== ""
                                      && Store.qrLink.toString() !== ""
     readonly property var roleChoices: [
@@ -125,17 +125,17 @@ Item {
                     spacing: 8
 
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "تا ۲ ساعت باز"
                         onClicked: Store.setOpen("open")
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "تا ۲ ساعت بسته"
                         onClicked: Store.setOpen("closed")
                     }
                     Pill {
-                        kind: "quiet"
+                        kind: ButtonKind.Quiet
                         text: "طبق ساعت کاری"
                         onClicked: Store.setOpen("schedule")
                     }
@@ -172,7 +172,7 @@ Item {
 
                     Pill {
                         objectName: "orderingButton"
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: Store.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
                         onClicked: Store.setOrdering(!Store.ordering.enabled)
                     }
@@ -226,7 +226,7 @@ Item {
                         }
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "ثبت مهلت"
                         onClicked: Store.setReply(view.reply)
                     }
@@ -281,7 +281,7 @@ Item {
                         }
                         Pill {
                             visible: member.username !== Store.me.username
-                            kind: "danger"
+                            kind: ButtonKind.Danger
                             text: "حذف دسترسی"
                             onClicked: Store.setStaff(member.username, "none")
                         }
@@ -310,7 +310,7 @@ Item {
                         onActivated: index => view.staffRole = valueAt(index)
                     }
                     Pill {
-                        kind: "plain"
+                        kind: ButtonKind.Plain
                         text: "دادن دسترسی"
                         onClicked: {
                             Store.setStaff(view.staffName, view.staffRole);

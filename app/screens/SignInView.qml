@@ -59,13 +59,13 @@ Entry {
         Pill {
             objectName: "signInButton"
             text: "ورود"
-            kind: "primary"
+            kind: ButtonKind.Primary
             enabled: username.text !== "" && password.text !== "" && !Store.signingIn
             onClicked: view.submit()
         }
         Pill {
             text: "تغییر نشانی سرور"
-            kind: "quiet"
+            kind: ButtonKind.Quiet
             onClicked: Store.changeServer()
         }
     }

@@ -28,13 +28,13 @@ Entry {
         spacing: 8
         Pill {
             text: "تلاش دوباره"
-            kind: "primary"
+            kind: ButtonKind.Primary
             focus: true
             onClicked: Store.connect()
         }
         Pill {
             text: "تغییر نشانی سرور"
-            kind: "quiet"
+            kind: ButtonKind.Quiet
             onClicked: Store.changeServer()
         }
     }

@@ -97,7 +97,7 @@ Item {
                 }
                 Pill {
                     objectName: "signOutButton"
-                    kind: "quiet"
+                    kind: ButtonKind.Quiet
                     text: "خروج"
                     onClicked: Store.signOut()
                 }
@@ -165,13 +165,13 @@ Item {
                     model: Store.tabs
 
                     Pill {
-                        required property var modelData
-                        readonly property bool current: modelData.tab === Store.tab
+                        required property int modelData
+                        readonly property bool current: modelData === Store.tab
 
-                        kind: current ? "selected" : "quiet"
-                        text: Store.tabLabel(modelData.tab, Store.waiting)
+                        kind: current ? ButtonKind.Selected : ButtonKind.Quiet
+                        text: Store.tabLabel(modelData, Store.waiting)
                         Accessible.selected: current
-                        onClicked: Store.requestTab(modelData.tab)
+                        onClicked: Store.requestTab(modelData)
                     }
                 }
             }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMetaEnum>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -24,6 +25,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The phase whose screen the root shows, by its name.
+QString screenOf(const QObject *root)
+{
+    if (!root)
+        return {};
+    return QString::fromLatin1(
+        QMetaEnum::fromType<Store::Phase>().valueToKey(root->property("screen").toInt()));
+}
+
 // Succeeds once the root screen shows a phase other than loading.
 int selfTest(Shell &shell)
 {
@@ -35,9 +45,9 @@ int selfTest(Shell &shell)
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(10'000);
-    while (deadline.isActive() && root->property("screen").toString() == u"loading"_s)
+    while (deadline.isActive() && screenOf(root) == u"loading"_s)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const QString screen = root->property("screen").toString();
+    const QString screen = screenOf(root);
     std::printf("self-test: %s\n", qPrintable(screen));
     return screen == u"server"_s ? 0 : 1;
 }
@@ -48,7 +58,7 @@ void reportFirstFrame(QQuickWindow *window)
         window, &QQuickWindow::frameSwapped, window,
         [window] {
             const QObject *root = window->findChild<QObject *>(u"root"_s);
-            const QString screen = root ? root->property("screen").toString() : QString();
+            const QString screen = screenOf(root);
             std::printf("first frame: %s\n", qPrintable(screen));
             std::fflush(stdout);
         },

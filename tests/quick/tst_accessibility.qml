@@ -62,7 +62,7 @@ Item {
             verify(Harness.enterWorkspace(Harness.orders(
                 [order({id: "o1"}), order({id: "o2", number: "8", status: "accepted"})], serverTime)));
             const root = show();
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             return root;
         }
 
@@ -84,9 +84,9 @@ Item {
             if (tab === Store.Tab.menu)
                 tryVerify(() => Store.menu.length > 0 || H.findAll(root, i => i.objectName === "stockSwitch").length > 0);
             if (tab === Store.Tab.settings)
-                tryVerify(() => Store.ordering.enabled !== undefined && H.named(root, "staffNameField"));
+                tryVerify(() => Store.ordering.loaded && H.named(root, "staffNameField"));
             if (tab === Store.Tab.sales)
-                tryVerify(() => Store.sales.from !== undefined);
+                tryVerify(() => Store.sales.loaded);
             wait(50);
             return root;
         }
@@ -288,7 +288,7 @@ Item {
                  target: root => H.named(root, "newOrderBanner"),
                  done: () => Store.tab === Store.Tab.orders && !Store.historyShown},
                 {tag: "sign-out", show: showWorkspace, target: root => H.named(root, "signOutButton"),
-                 done: () => Store.phaseName === "signIn"},
+                 done: () => Store.phase === Store.Phase.signIn},
                 {tag: "public menu link", show: () => showTab(Store.Tab.settings),
                  target: root => H.findAll(root, i => i.text === "دیدن منوی عمومی" && i.target !== undefined)[0],
                  done: () => Harness.openedLinks().length === 1},
@@ -305,7 +305,7 @@ Item {
                                && H.named(area, "fromPicker").month.chosenDay === 10},
                 {tag: "cancel of the confirmation", show: showConfirmDialog,
                  target: root => H.pill(findChild(root, "confirmDialog").footer, "انصراف"),
-                 done: () => Store.confirm.id === undefined && Store.phaseName === "workspace"
+                 done: () => !Store.confirm.present && Store.phase === Store.Phase.workspace
                              && Store.menuDirty},
             ];
         }
@@ -460,11 +460,11 @@ Item {
             return [
                 {tag: "reason sheet", show: showReasonSheet,
                  shown: root => findChild(root, "reasonSheet"),
-                 unchanged: () => Store.reasonRequest.id === undefined && Store.busy.length === 0
+                 unchanged: () => !Store.reasonRequest.present && Store.busy.length === 0
                                   && Harness.requestCount("order-status") === 0},
                 {tag: "confirmation dialog", show: showConfirmDialog,
                  shown: root => findChild(root, "confirmDialog"),
-                 unchanged: () => Store.confirm.id === undefined && Store.phaseName === "workspace"
+                 unchanged: () => !Store.confirm.present && Store.phase === Store.Phase.workspace
                                   && Store.menuDirty && Harness.requestCount("logout") === 0},
                 {tag: "calendar", show: showCalendar,
                  shown: root => findChild(H.named(root, "fromPicker"), "calendar"),

@@ -87,11 +87,11 @@ Item {
             Store.serverText = data.good ? " " + Harness.serverAddress + " " : "  ";
             keyClick(Qt.Key_Return);
             if (data.good) {
-                tryCompare(Store, "phaseName", "signIn");
+                tryCompare(Store, "phase", Store.Phase.signIn);
                 compare(Store.serverText, Harness.serverAddress);
             } else {
                 verify(Store.toast !== "");
-                compare(Store.phaseName, "server");
+                compare(Store.phase, Store.Phase.server);
             }
         }
 
@@ -141,7 +141,7 @@ Item {
 
             tryCompare(Store, "signingIn", false);
             compare(Store.toast, "wrong password");
-            compare(Store.phaseName, "signIn");
+            compare(Store.phase, Store.Phase.signIn);
             compare(Harness.lastRequest("login").username, "owner");
             compare(Harness.lastRequest("login").password, "secret");
             compare(H.pill(root, "ورود").enabled, true);
@@ -152,7 +152,7 @@ Item {
             const root = show();
             H.named(root, "usernameField").text = "owner";
             mouseClick(H.pill(root, "تغییر نشانی سرور"));
-            compare(Store.phaseName, "server");
+            compare(Store.phase, Store.Phase.server);
             verify(Harness.showSignIn());
             compare(H.named(root, "usernameField").text, "");
         }
@@ -160,15 +160,15 @@ Item {
         function test_buttons_data() {
             return [
                 {tag: "retry", show: () => Harness.showUnreachable("down"), button: "تلاش دوباره",
-                 phase: "signIn", asked: "me"},
+                 phase: Store.Phase.signIn, asked: "me"},
                 {tag: "change address when unreachable", show: () => Harness.showUnreachable("down"),
-                 button: "تغییر نشانی سرور", phase: "server", asked: ""},
+                 button: "تغییر نشانی سرور", phase: Store.Phase.server, asked: ""},
                 {tag: "change address when signed out", show: () => Harness.showSignIn(),
-                 button: "تغییر نشانی سرور", phase: "server", asked: ""},
+                 button: "تغییر نشانی سرور", phase: Store.Phase.server, asked: ""},
                 {tag: "check again", show: () => Harness.showNoPlaces(), button: "بررسی دوباره",
-                 phase: "signIn", asked: "me"},
+                 phase: Store.Phase.signIn, asked: "me"},
                 {tag: "sign out", show: () => Harness.showNoPlaces(), button: "خروج",
-                 phase: "signIn", asked: "logout"},
+                 phase: Store.Phase.signIn, asked: "logout"},
             ];
         }
 
@@ -180,7 +180,7 @@ Item {
             Harness.answer("logout", '{}');
             const before = data.asked ? Harness.requestCount(data.asked) : 0;
             mouseClick(H.pill(root, data.button));
-            tryCompare(Store, "phaseName", data.phase);
+            tryCompare(Store, "phase", data.phase);
             if (data.asked)
                 tryVerify(() => Harness.requestCount(data.asked) > before);
         }

@@ -106,7 +106,7 @@ Item {
             case "sales":
                 Harness.answer("business-sales", report(7, 12));
                 Store.requestTab(Store.Tab.sales);
-                tryVerify(() => Store.sales.from !== undefined);
+                tryVerify(() => Store.sales.loaded);
                 break;
             case "settings":
                 const staff = [];
@@ -116,12 +116,12 @@ Item {
                                                            replySeconds: 300}));
                 Harness.answer("business-staff", JSON.stringify({staff: staff}));
                 Store.requestTab(Store.Tab.settings);
-                tryVerify(() => Store.ordering.enabled !== undefined);
+                tryVerify(() => Store.ordering.loaded);
                 break;
             }
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             waitForRendering(root);
             return root;
         }
@@ -279,7 +279,7 @@ Item {
             Store.requestTab(Store.Tab.sales);
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryVerify(() => Store.sales.from !== undefined);
+            tryVerify(() => Store.sales.loaded);
             waitForRendering(root);
             const bottom = headerBottom(root);
             const before = grabImage(root);

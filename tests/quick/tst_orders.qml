@@ -38,7 +38,7 @@ Item {
             Store.requestTab(Store.Tab.orders);
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             return root;
         }
 
@@ -62,7 +62,7 @@ Item {
             Store.dismissReason();
             // An answer ends with a poll; let it land before the next test.
             tryVerify(() => Store.busy.length === 0);
-            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
                 tryVerify(() => Store.loaded);
                 Store.requestPlace("cafe");
                 tryVerify(() => Store.placeID === "cafe" && Store.loaded);
@@ -111,7 +111,7 @@ Item {
             compare(!!older, data.older);
             if (data.older) {
                 compare(older.text, "سفارش‌های قدیمی‌تر");
-                compare(older.kind, "plain");
+                compare(older.kind, ButtonKind.Plain);
                 const requests = Harness.requestCount("business-orders");
                 // The button is below the last card: the user scrolls to it.
                 list.positionViewAtEnd();
@@ -147,7 +147,7 @@ Item {
                     fields: {status: "submitted"},
                     title: "سفارش 7", label: "تازه؛ منتظر پاسخ شما", countdown: true,
                     note: "", reason: "", highlight: true,
-                    buttons: ["پذیرفتن", "رد کردن"], kinds: ["primary", "danger"]
+                    buttons: ["پذیرفتن", "رد کردن"], kinds: [ButtonKind.Primary, ButtonKind.Danger]
                 },
                 {
                     tag: "accepted, with customer, note and reason",
@@ -156,14 +156,14 @@ Item {
                                       {status: "accepted", reason: "busy kitchen"}]},
                     title: "سفارش 7 · Sara", label: "پذیرفته شد", countdown: false,
                     note: "یادداشت مشتری: hot", reason: "· دلیل: busy kitchen", highlight: false,
-                    buttons: ["شروع آماده‌سازی", "آماده است", "لغو"], kinds: ["primary", "plain", "danger"]
+                    buttons: ["شروع آماده‌سازی", "آماده است", "لغو"], kinds: [ButtonKind.Primary, ButtonKind.Plain, ButtonKind.Danger]
                 },
                 {
                     tag: "ready",
                     fields: {status: "ready"},
                     title: "سفارش 7", label: "آماده تحویل", countdown: false,
                     note: "", reason: "", highlight: false,
-                    buttons: ["تحویل شد", "لغو"], kinds: ["primary", "danger"]
+                    buttons: ["تحویل شد", "لغو"], kinds: [ButtonKind.Primary, ButtonKind.Danger]
                 },
                 {
                     tag: "unknown status",
@@ -371,7 +371,7 @@ Item {
             tryVerify(() => field.activeFocus);
             compare(H.named(top, "reasonTitle").text, "رد کردن سفارش 7");
             compare(field.placeholderText, "دلیل");
-            compare(H.named(top, "reasonConfirm").kind, "danger");
+            compare(H.named(top, "reasonConfirm").kind, ButtonKind.Danger);
             compare(Harness.requestCount("order-status"), 0);
             return top;
         }
@@ -421,14 +421,14 @@ Item {
             field.forceActiveFocus();
             keyClick(Qt.Key_Return);
             if (data.sent === null) {
-                verify(Store.reasonRequest.id !== undefined);
+                verify(Store.reasonRequest.present);
                 verify(H.named(top, "reasonField"));
                 wait(50);
                 compare(Harness.requestCount("order-status"), 0);
                 return;
             }
             // The sheet closes at once, before the server answers.
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status"),
                     {id: "o1", status: "rejected", expected: "submitted", reason: data.sent});
@@ -439,7 +439,7 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "closed early";
             mouseClick(H.named(top, "reasonConfirm"));
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status").reason, "closed early");
         }
@@ -455,7 +455,7 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "not sent";
             data.press(top);
-            verify(Store.reasonRequest.id === undefined);
+            verify(!Store.reasonRequest.present);
             tryVerify(() => !H.named(top, "reasonField"));
             wait(50);
             compare(Harness.requestCount("order-status"), 0);

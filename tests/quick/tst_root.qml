@@ -38,7 +38,7 @@ Item {
 
         function initTestCase() {
             // A new store waits for its first start-up: a spinner, nothing else.
-            compare(Store.phaseName, "loading");
+            compare(Store.phase, Store.Phase.loading);
             const root = show();
             verify(H.named(root, "spinner").running);
             compare(H.pills(root).length, 0);
@@ -53,6 +53,7 @@ Item {
             return [
                 {
                     tag: "server",
+                    phase: Store.Phase.server,
                     show: () => Harness.showServer(),
                     texts: ["نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو می‌دهد و روی همین دستگاه نگه داشته می‌شود.", "فقط نشانی https پذیرفته می‌شود."],
                     pills: ["ادامه"],
@@ -60,6 +61,7 @@ Item {
                 },
                 {
                     tag: "unreachable",
+                    phase: Store.Phase.unreachable,
                     show: () => Harness.showUnreachable("down for maintenance"),
                     texts: ["down for maintenance", Harness.serverAddress],
                     pills: ["تلاش دوباره", "تغییر نشانی سرور"],
@@ -67,6 +69,7 @@ Item {
                 },
                 {
                     tag: "signIn",
+                    phase: Store.Phase.signIn,
                     show: () => Harness.showSignIn(),
                     texts: ["با حساب همین برنامه وارد شو. فقط کسب‌وکارهایی را می‌بینی که مدیریت‌شان به تو سپرده شده است.", "نام کاربری", "رمز", Harness.serverAddress],
                     pills: ["ورود", "تغییر نشانی سرور"],
@@ -74,6 +77,7 @@ Item {
                 },
                 {
                     tag: "noPlaces",
+                    phase: Store.Phase.noPlaces,
                     show: () => Harness.showNoPlaces(),
                     texts: ["هنوز مدیریت هیچ کسب‌وکاری به این حساب سپرده نشده است. از مدیر شهر بخواه دسترسی بدهد."],
                     pills: ["بررسی دوباره", "خروج"],
@@ -85,7 +89,7 @@ Item {
         function test_screenOfEachPhase(data) {
             verify(data.show());
             const root = show();
-            compare(root.screen, data.tag);
+            compare(root.screen, data.phase);
             compare(H.pillTexts(root), data.pills);
             for (const text of data.texts)
                 compare(H.withText(root, text).length, 1, text);
@@ -124,9 +128,9 @@ Item {
 
         function test_confirmation_data() {
             return [
-                {tag: "continue", answer: dialog => mouseClick(H.pill(dialog.footer, "ادامه")), phase: "signIn"},
-                {tag: "cancel", answer: dialog => mouseClick(H.pill(dialog.footer, "انصراف")), phase: "workspace"},
-                {tag: "escape", answer: dialog => keyClick(Qt.Key_Escape), phase: "workspace"},
+                {tag: "continue", answer: dialog => mouseClick(H.pill(dialog.footer, "ادامه")), phase: Store.Phase.signIn},
+                {tag: "cancel", answer: dialog => mouseClick(H.pill(dialog.footer, "انصراف")), phase: Store.Phase.workspace},
+                {tag: "escape", answer: dialog => keyClick(Qt.Key_Escape), phase: Store.Phase.workspace},
             ];
         }
 
@@ -144,10 +148,10 @@ Item {
 
             data.answer(dialog);
             tryCompare(dialog, "visible", false);
-            compare(Store.confirm.id, undefined);
-            tryCompare(Store, "phaseName", data.phase);
+            verify(!Store.confirm.present);
+            tryCompare(Store, "phase", data.phase);
             // Cancelling keeps the unsaved edit; continuing threw it away.
-            compare(Store.menuDirty, data.phase === "workspace");
+            compare(Store.menuDirty, data.phase === Store.Phase.workspace);
         }
 
         function test_recoloursWhenTheAppearanceChanges() {

@@ -110,7 +110,7 @@ Item {
         function test_onlyTheOwnerHasTheTab(data) {
             verify(Harness.enterWorkspace("", data.staff));
             Harness.answer("business-sales", report({}));
-            compare(Store.tabs.some(t => t.tab === Store.Tab.sales), data.hasTab);
+            compare(Store.tabs.includes(Store.Tab.sales), data.hasTab);
 
             Store.requestTab(Store.Tab.sales);
             Store.showSalesThisWeek();

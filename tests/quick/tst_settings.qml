@@ -178,7 +178,7 @@ Item {
             // Removed at once, without a question.
             Harness.answer("business-staff", JSON.stringify({staff: staffList}), 200, 300);
             mouseClick(H.pill(rows[1], "حذف دسترسی"));
-            compare(Store.confirm.id, undefined);
+            verify(!Store.confirm.present);
             tryVerify(() => Harness.lastRequest("business-staff").username === "sara");
             compare(Harness.lastRequest("business-staff"),
                     {place: "cafe", username: "sara", role: "none"});

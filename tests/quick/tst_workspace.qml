@@ -34,14 +34,14 @@ Item {
         function show() {
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryCompare(root, "screen", "workspace");
+            tryCompare(root, "screen", Store.Phase.workspace);
             return root;
         }
 
         // The store remembers the chosen place across tests; start from "cafe".
         function cleanup() {
             Store.answerConfirm(false);
-            if (Store.phaseName === "workspace" && Store.placeID !== "cafe") {
+            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
                 // One poll at a time: the other place's must land first.
                 tryVerify(() => Store.loaded);
                 Store.requestPlace("cafe");
@@ -77,12 +77,12 @@ Item {
             compare(tabTexts(root), data.tabs);
             compare(H.named(root, "roleChip").text, data.chip);
             const tabs = H.pills(H.named(root, "tabBar"));
-            compare(tabs.map(t => t.kind), tabs.map((t, i) => i === 0 ? "selected" : "quiet"));
+            compare(tabs.map(t => t.kind), tabs.map((t, i) => i === 0 ? ButtonKind.Selected : ButtonKind.Quiet));
 
             mouseClick(tabs[1]);
             compare(Store.tab, Store.Tab.menu);
-            compare(tabs[0].kind, "quiet");
-            compare(tabs[1].kind, "selected");
+            compare(tabs[0].kind, ButtonKind.Quiet);
+            compare(tabs[1].kind, ButtonKind.Selected);
         }
 
         function test_newOrderBanner_data() {
@@ -155,7 +155,7 @@ Item {
             const switcher = H.named(root, "placeSwitcher");
             switcher.currentIndex = 1;
             switcher.activated(1);
-            verify(Store.confirm.id !== undefined);
+            verify(Store.confirm.present);
             Store.answerConfirm(false);
             compare(Store.placeID, "cafe");
             compare(switcher.currentIndex, 0);
@@ -200,7 +200,7 @@ Item {
             verify(Harness.enterWorkspace());
             const root = show();
             mouseClick(H.pill(root, "خروج"));
-            tryCompare(Store, "phaseName", "signIn");
+            tryCompare(Store, "phase", Store.Phase.signIn);
         }
     }
 }

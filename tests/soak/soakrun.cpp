@@ -206,7 +206,7 @@ QCoro::Task<bool> SoakRun::enterWorkspace()
     const bool shown = co_await reach(
         [&store, root] {
             return store.placeID() == placeID() && store.loaded() &&
-                   root->property("screen").toString() == u"workspace";
+                   root->property("screen").toInt() == int(Store::Phase::workspace);
         },
         u"the place's open orders did not show"_s);
     co_return shown;
