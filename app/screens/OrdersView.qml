@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Window
 import Tavrin
 import Tavrin.Core
+import "pagecolumn.js" as PageColumn
 
 // The orders tab: the chosen place's open orders, waiting ones first, or its
 // order history. The list scrolls by itself and creates only the cards in
@@ -29,7 +30,7 @@ Item {
 
         required property bool history
         property int tick: 0
-        readonly property real columnWidth: Math.max(0, Math.min(900, width - 40))
+        readonly property real columnWidth: PageColumn.width(width)
 
         spacing: 10
         topMargin: 20

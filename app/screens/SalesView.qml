@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Window
 import Tavrin
 import Tavrin.Core
+import "pagecolumn.js" as PageColumn
 
 // The sales tab: what the chosen place sold over a range of days in Iran
 // time. Everything above the orders of the range is the header of one list,
@@ -15,7 +16,7 @@ Item {
     // One clock for the countdown of a waiting order in the range.
     property int tick: 0
     readonly property bool reported: Store.sales.loaded
-    readonly property real columnWidth: Math.max(0, Math.min(900, list.width - 40))
+    readonly property real columnWidth: PageColumn.width(list.width)
     // A report is shown from its top, however much its header grows once it
     // is laid out; the user's own scrolling ends that.
     property bool showTop: true

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrin
+import "pagecolumn.js" as PageColumn
 
 // A page that scrolls as a whole: its content is one column, centred, at
 // most 900 wide with 20 of margin around it. Tab keeps the focused control
@@ -10,7 +11,7 @@ Flickable {
     id: page
 
     default property alias content: column.data
-    readonly property real columnWidth: Math.max(0, Math.min(900, width - 40))
+    readonly property real columnWidth: PageColumn.width(width)
 
     contentHeight: column.implicitHeight + 40
     boundsBehavior: Flickable.StopAtBounds
