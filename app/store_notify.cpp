@@ -16,8 +16,7 @@ namespace {
 QString orderBody(const Order &order)
 {
     QStringList lines;
-    for (const OrderItem &item :
-         order.items.first(std::min<qsizetype>(order.items.size(), ShortText::lineLimit)))
+    for (const OrderItem &item : ShortText::shownLines(order.items))
         lines.append(Fa::number(item.qty) + StoreTexts::itemTimes() + ShortText::name(item.name));
     if (order.items.size() > ShortText::lineLimit)
         lines.append(QString(QChar(0x2026)));

@@ -19,8 +19,7 @@ namespace {
 QVariantList lines(const Order &order)
 {
     QVariantList lines;
-    for (const OrderItem &item :
-         order.items.first(std::min<qsizetype>(order.items.size(), ShortText::lineLimit))) {
+    for (const OrderItem &item : ShortText::shownLines(order.items)) {
         lines.append(QVariantMap{
             {u"id"_s, item.id},
             {u"name"_s, ShortText::name(item.name)},

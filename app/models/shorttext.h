@@ -5,7 +5,10 @@
 // window while it is measured and wrapped. Longer texts are cut at a
 // character boundary and end in an ellipsis.
 
+#include <QList>
 #include <QString>
+
+#include <algorithm>
 
 namespace ShortText {
 
@@ -27,6 +30,12 @@ inline QString name(const QString &text)
 inline QString note(const QString &text)
 {
     return bounded(text, noteLimit);
+}
+
+// The lines of an order that are shown one by one.
+template <typename Line> QList<Line> shownLines(const QList<Line> &lines)
+{
+    return lines.first(std::min<qsizetype>(lines.size(), lineLimit));
 }
 
 } // namespace ShortText
