@@ -7,7 +7,7 @@
 #include "platform/allocatortuning.h"
 #include "records.h"
 #include "samplereply.h"
-#include "store.h"
+#include "session/store.h"
 
 #include <QCoreApplication>
 
@@ -47,9 +47,9 @@ int main(int argc, char **argv)
     const double readOnly = Sample::medianMilliseconds(
         runs, [&] { readCount += read(replies[turn++ % 2]).items.size(); });
     const double readAndApply =
-        Sample::medianMilliseconds(runs, [&] { store.applyPoll(read(replies[turn++ % 2])); });
+        Sample::medianMilliseconds(runs, [&] { store.orders()->applyPoll(read(replies[turn++ % 2])); });
 
-    if (readCount != qsizetype(runs) * orderCount || store.active().size() != orderCount) {
+    if (readCount != qsizetype(runs) * orderCount || store.orders()->active().size() != orderCount) {
         std::fprintf(stderr, "the sample replies did not apply\n");
         return EXIT_FAILURE;
     }

@@ -147,9 +147,9 @@ public:
         Store &store = m_harness.store();
         QElapsedTimer timer;
         timer.start();
-        store.showSalesToday();
+        store.sales()->showToday();
         const bool held = QTest::qWaitFor(
-            [&] { return store.sales() && store.sales()->orders.size() == orderCount; }, 60'000);
+            [&] { return store.sales()->sales() && store.sales()->sales()->orders.size() == orderCount; }, 60'000);
         return held ? double(timer.nsecsElapsed()) / 1e6 : -1;
     }
 

@@ -5,7 +5,7 @@
 
 #include "fakes/fakeplatform.h"
 #include "httptestserver.h"
-#include "store.h"
+#include "session/store.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -79,7 +79,7 @@ public:
         store->start();
         store->connect();
         QTRY_VERIFY(store->phase() == Store::Phase::workspace);
-        QTRY_VERIFY(store->loaded());
+        QTRY_VERIFY(store->orders()->loaded());
     }
 
     // Lets replies already on their way arrive.

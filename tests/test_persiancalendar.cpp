@@ -1,4 +1,4 @@
-#include "qml/persiancalendar.h"
+#include "bridges/persiancalendar.h"
 
 #include "fa.h"
 

@@ -6,7 +6,7 @@
 #include "devserver/devserverharness.h"
 #include "fakes/fakeplatform.h"
 #include "salesrange.h"
-#include "store.h"
+#include "session/store.h"
 #include "storetexts.h"
 
 #include <QDateTime>
@@ -113,7 +113,7 @@ bool StoreEndToEndTest::exchangesOver() const
 
 std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
 {
-    for (const Order &order : m_store->active()) {
+    for (const Order &order : m_store->orders()->active()) {
         if (order.id == id)
             return order;
     }
@@ -122,7 +122,7 @@ std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
 
 const MenuItem *StoreEndToEndTest::menuItem(const QString &name) const
 {
-    for (const MenuItem &item : m_store->menu()) {
+    for (const MenuItem &item : m_store->menu()->menu()) {
         if (item.name == name)
             return &item;
     }
@@ -139,93 +139,93 @@ void StoreEndToEndTest::anEvening()
     store.signIn(u"owner"_s, u"wrong"_s);
     QTRY_VERIFY(!store.signingIn());
     QCOMPARE(store.phase(), Phase::signIn);
-    QVERIFY(store.toast());
+    QVERIFY(store.messages()->toast());
 
     store.signIn(u"owner"_s, u"owner-secret"_s);
     QTRY_COMPARE(store.phase(), Phase::workspace);
     QCOMPARE(store.placeID(), u"cafe"_s);
-    QTRY_VERIFY(store.loaded());
-    QVERIFY(store.active().isEmpty());
+    QTRY_VERIFY(store.orders()->loaded());
+    QVERIFY(store.orders()->active().isEmpty());
 
     // A customer orders; the next tick announces it.
     const QString id = placeOrder();
     QVERIFY(!id.isEmpty());
     tick();
     QTRY_VERIFY(activeOrder(id));
-    QCOMPARE(store.waiting(), 1);
+    QCOMPARE(store.orders()->waiting(), 1);
     QCOMPARE(m_badge.label, u"۱"_s);
     QTRY_COMPARE(m_notifier.posts.size(), 1);
     QCOMPARE(m_notifier.posts.first().id, id);
     QVERIFY(m_notifier.posts.first().title.startsWith(u"کافه"_s + StoreTexts::freshOrderTitle()));
-    QVERIFY(store.secondsLeft(id) > 500);
+    QVERIFY(store.orders()->secondsLeft(id) > 500);
 
     // Answered step by step until it leaves the open orders.
     for (const QString &status : {u"accepted"_s, u"preparing"_s, u"ready"_s}) {
-        store.act(id, status);
-        QTRY_VERIFY(store.busy().isEmpty());
+        store.orders()->act(id, status);
+        QTRY_VERIFY(store.orders()->busy().isEmpty());
         QCOMPARE(activeOrder(id)->status, status);
     }
     QVERIFY(!m_badge.label);
-    store.act(id, u"completed"_s);
+    store.orders()->act(id, u"completed"_s);
     QTRY_VERIFY(!activeOrder(id));
 
     // A second order is rejected with a reason.
     const QString second = placeOrder();
     tick();
     QTRY_VERIFY(activeOrder(second));
-    store.act(second, u"rejected"_s);
-    QVERIFY(store.reasonRequest());
-    store.sendReason(u"  no milk left  "_s);
+    store.orders()->act(second, u"rejected"_s);
+    QVERIFY(store.orders()->reasonRequest());
+    store.orders()->sendReason(u"  no milk left  "_s);
     QTRY_VERIFY(!activeOrder(second));
 
     // Both are in the history, newest first.
-    store.toggleHistory();
-    QTRY_VERIFY(store.history());
-    QCOMPARE(store.history()->size(), 2);
-    QCOMPARE(store.history()->first().id, second);
-    QCOMPARE(store.history()->first().lastReason(), u"no milk left"_s);
-    QVERIFY(!store.historyMore());
+    store.history()->toggle();
+    QTRY_VERIFY(store.history()->orders());
+    QCOMPARE(store.history()->orders()->size(), 2);
+    QCOMPARE(store.history()->orders()->first().id, second);
+    QCOMPARE(store.history()->orders()->first().lastReason(), u"no milk left"_s);
+    QVERIFY(!store.history()->more());
 
     // The menu: edit, add, save, reload.
     store.requestTab(Store::Tab::menu);
-    QTRY_COMPARE(store.menu().size(), 2);
-    store.setField(menuItem(u"tea"_s)->key.toString(), Store::Field::price, u"55000"_s);
-    QVERIFY(store.add(u"coffee"_s, u"80000"_s, QString()));
-    QVERIFY(store.menuDirty());
-    store.saveMenu();
-    QTRY_COMPARE(store.toast(), StoreTexts::menuSaved());
+    QTRY_COMPARE(store.menu()->menu().size(), 2);
+    store.menu()->setField(menuItem(u"tea"_s)->key.toString(), MenuEditor::Field::price, u"55000"_s);
+    QVERIFY(store.menu()->add(u"coffee"_s, u"80000"_s, QString()));
+    QVERIFY(store.menu()->dirty());
+    store.menu()->save();
+    QTRY_COMPARE(store.messages()->toast(), StoreTexts::menuSaved());
     QTRY_VERIFY(menuItem(u"coffee"_s) && menuItem(u"coffee"_s)->serverID);
-    QVERIFY(!store.menuDirty());
+    QVERIFY(!store.menu()->dirty());
     QCOMPARE(menuItem(u"tea"_s)->price, u"55000"_s);
     QCOMPARE(menuItem(u"coffee"_s)->category, StoreTexts::otherCategory());
 
     // The stock switch goes to the server at once.
-    store.setAvailable(menuItem(u"cake"_s)->key.toString(), false);
+    store.menu()->setAvailable(menuItem(u"cake"_s)->key.toString(), false);
     QTRY_VERIFY(!menuItem(u"cake"_s)->available);
 
     // Sales of today hold the completed order; this week too.
     store.requestTab(Store::Tab::sales);
-    QTRY_VERIFY(store.sales());
-    QCOMPARE(store.sales()->completed.count, 1);
-    QCOMPARE(store.sales()->statusTotals.value(u"rejected"_s), 1);
-    store.showSalesThisWeek();
+    QTRY_VERIFY(store.sales()->sales());
+    QCOMPARE(store.sales()->sales()->completed.count, 1);
+    QCOMPARE(store.sales()->sales()->statusTotals.value(u"rejected"_s), 1);
+    store.sales()->showThisWeek();
     const SalesRange::Range week = SalesRange::thisWeek(m_clock.now());
-    QTRY_COMPARE(store.sales()->from, week.from);
-    QCOMPARE(store.sales()->to, week.to);
+    QTRY_COMPARE(store.sales()->sales()->from, week.from);
+    QCOMPARE(store.sales()->sales()->to, week.to);
 
     // Settings: open state, online ordering, reply deadline and staff.
     store.requestTab(Store::Tab::settings);
-    QTRY_VERIFY(store.ordering());
-    QCOMPARE(store.staff().size(), 2);
-    store.setOpen(u"closed"_s);
-    QTRY_COMPARE(store.toast(), StoreTexts::openStateSaved());
-    QTRY_VERIFY(!store.ordering()->open);
-    store.setOrdering(false);
-    QTRY_VERIFY(!store.ordering()->enabled);
-    store.setReply(5);
-    QTRY_COMPARE(store.ordering()->replySeconds, 300);
-    store.setStaff(u" barista "_s, u"none"_s);
-    QTRY_COMPARE(store.staff().size(), 1);
+    QTRY_VERIFY(store.settings()->ordering());
+    QCOMPARE(store.settings()->staff().size(), 2);
+    store.settings()->setOpen(u"closed"_s);
+    QTRY_COMPARE(store.messages()->toast(), StoreTexts::openStateSaved());
+    QTRY_VERIFY(!store.settings()->ordering()->open);
+    store.settings()->setOrdering(false);
+    QTRY_VERIFY(!store.settings()->ordering()->enabled);
+    store.settings()->setReply(5);
+    QTRY_COMPARE(store.settings()->ordering()->replySeconds, 300);
+    store.settings()->setStaff(u" barista "_s, u"none"_s);
+    QTRY_COMPARE(store.settings()->staff().size(), 1);
 
     store.signOut();
     QCOMPARE(store.phase(), Phase::signIn);
@@ -237,14 +237,14 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     Store &store = *m_store;
     store.signIn(u"owner"_s, u"owner-secret"_s);
     QTRY_COMPARE(store.phase(), Phase::workspace);
-    store.setOrdering(true);
-    QTRY_COMPARE(store.toast(), StoreTexts::orderingSaved());
-    store.setOpen(u"open"_s);
-    QTRY_COMPARE(store.toast(), StoreTexts::openStateSaved());
+    store.settings()->setOrdering(true);
+    QTRY_COMPARE(store.messages()->toast(), StoreTexts::orderingSaved());
+    store.settings()->setOpen(u"open"_s);
+    QTRY_COMPARE(store.messages()->toast(), StoreTexts::openStateSaved());
     store.requestTab(Store::Tab::menu);
     QTRY_VERIFY(menuItem(u"tea"_s));
     const QString tea = menuItem(u"tea"_s)->key.toString();
-    store.setField(tea, Store::Field::name, u"green tea"_s);
+    store.menu()->setField(tea, MenuEditor::Field::name, u"green tea"_s);
 
     const qsizetype announced = m_notifier.posts.size();
     const QString before = placeOrder();
@@ -255,12 +255,12 @@ void StoreEndToEndTest::theServerAwayForAMinute()
 
     m_server.stop();
     tick();
-    QTRY_VERIFY(store.offline());
+    QTRY_VERIFY(store.orders()->offline());
     for (int polls = 1; polls < 12; ++polls) {
         tick();
         QTest::qWait(20);
     }
-    QVERIFY(store.offline());
+    QVERIFY(store.orders()->offline());
     QCOMPARE(m_notifier.posts.size(), announced + 1);
     QVERIFY(activeOrder(before)); // what was open stays on screen
 
@@ -270,21 +270,21 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     const QString second = placeOrder();
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     tick();
-    QTRY_VERIFY(!store.offline());
+    QTRY_VERIFY(!store.orders()->offline());
     QTRY_COMPARE(m_notifier.posts.size(), announced + 2);
     QCOMPARE(m_notifier.posts.last().id, u"waiting"_s);
     QCOMPARE(m_notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
     for (const QString &id : {before, first, second})
         QVERIFY(activeOrder(id));
-    QCOMPARE(store.field(tea, Store::Field::name), u"green tea"_s);
-    QVERIFY(store.menuDirty());
+    QCOMPARE(store.menu()->field(tea, MenuEditor::Field::name), u"green tea"_s);
+    QVERIFY(store.menu()->dirty());
 
     // Nothing is announced twice, and the orders can be answered as before.
     tick();
     QTRY_VERIFY(exchangesOver());
     QCOMPARE(m_notifier.posts.size(), announced + 2);
-    store.act(before, u"accepted"_s);
-    QTRY_VERIFY(store.busy().isEmpty());
+    store.orders()->act(before, u"accepted"_s);
+    QTRY_VERIFY(store.orders()->busy().isEmpty());
     QCOMPARE(activeOrder(before)->status, u"accepted"_s);
 }
 

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
-using Field = Store::Field;
+using Field = MenuEditor::Field;
 using Request = HttpTestServer::Request;
 using Reply = HttpTestServer::Reply;
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
 private:
     // Enters the cafe's menu tab with its two saved items loaded.
     void openMenu();
-    QString keyOf(qsizetype row) const { return f->store->menu().at(row).key.toString(); }
+    QString keyOf(qsizetype row) const { return f->store->menu()->menu().at(row).key.toString(); }
     qsizetype panelLoads() const { return f->requestsTo("business-panels").size(); }
 
     std::unique_ptr<StoreFixture> f;
@@ -60,8 +60,8 @@ void StoreMenuTest::openMenu()
 {
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::menu);
-    QTRY_COMPARE(f->store->menu().size(), 2);
-    QVERIFY(!f->store->menuDirty());
+    QTRY_COMPARE(f->store->menu()->menu().size(), 2);
+    QVERIFY(!f->store->menu()->dirty());
 }
 
 void StoreMenuTest::typingTheOldTextBackLeavesTheMenuClean_data()
@@ -80,16 +80,16 @@ void StoreMenuTest::typingTheOldTextBackLeavesTheMenuClean()
     QFETCH(QString, typed);
     openMenu();
     const QString key = keyOf(0);
-    const QString old = f->store->field(key, field);
-    QSignalSpy changes(f->store.get(), &Store::menuChanged);
+    const QString old = f->store->menu()->field(key, field);
+    QSignalSpy changes(f->store->menu(), &MenuEditor::menuChanged);
 
-    f->store->setField(key, field, typed);
-    QCOMPARE(f->store->field(key, field), typed);
-    QVERIFY(f->store->menuDirty());
+    f->store->menu()->setField(key, field, typed);
+    QCOMPARE(f->store->menu()->field(key, field), typed);
+    QVERIFY(f->store->menu()->dirty());
 
-    f->store->setField(key, field, old);
-    QCOMPARE(f->store->field(key, field), old);
-    QVERIFY(!f->store->menuDirty());
+    f->store->menu()->setField(key, field, old);
+    QCOMPARE(f->store->menu()->field(key, field), old);
+    QVERIFY(!f->store->menu()->dirty());
     QCOMPARE(changes.size(), 2);
 }
 
@@ -97,12 +97,12 @@ void StoreMenuTest::editsOfAVanishedItemAreIgnored()
 {
     openMenu();
     const QString key = keyOf(0);
-    f->store->remove(key);
-    const QList<MenuItem> before = f->store->menu();
+    f->store->menu()->remove(key);
+    const QList<MenuItem> before = f->store->menu()->menu();
 
-    f->store->setField(key, Field::name, u"ghost"_s);
-    QCOMPARE(f->store->field(key, Field::name), QString());
-    QCOMPARE(f->store->menu(), before);
+    f->store->menu()->setField(key, Field::name, u"ghost"_s);
+    QCOMPARE(f->store->menu()->field(key, Field::name), QString());
+    QCOMPARE(f->store->menu()->menu(), before);
 }
 
 void StoreMenuTest::addAppendsATrimmedItem_data()
@@ -136,20 +136,20 @@ void StoreMenuTest::addAppendsATrimmedItem()
     QFETCH(QString, addedPrice);
     QFETCH(QString, addedCategory);
     openMenu();
-    const QList<MenuItem> saved = f->store->menu();
+    const QList<MenuItem> saved = f->store->menu()->menu();
 
-    QVERIFY(f->store->add(name, price, category));
-    QCOMPARE(f->store->menu().size(), 3);
-    QCOMPARE(f->store->menu().mid(0, 2), saved);
-    const MenuItem added = f->store->menu().last();
+    QVERIFY(f->store->menu()->add(name, price, category));
+    QCOMPARE(f->store->menu()->menu().size(), 3);
+    QCOMPARE(f->store->menu()->menu().mid(0, 2), saved);
+    const MenuItem added = f->store->menu()->menu().last();
     QCOMPARE(added.name, addedName);
     QCOMPARE(added.price, addedPrice);
     QCOMPARE(added.category, addedCategory);
     QVERIFY(!added.serverID);
     QVERIFY(!added.image);
     QVERIFY(added.available);
-    QVERIFY(f->store->menuDirty());
-    QVERIFY(!f->store->toast());
+    QVERIFY(f->store->menu()->dirty());
+    QVERIFY(!f->store->messages()->toast());
 }
 
 void StoreMenuTest::addWithoutANameChangesNothing_data()
@@ -164,31 +164,31 @@ void StoreMenuTest::addWithoutANameChangesNothing()
 {
     QFETCH(QString, name);
     openMenu();
-    const QList<MenuItem> before = f->store->menu();
+    const QList<MenuItem> before = f->store->menu()->menu();
 
-    QVERIFY(!f->store->add(name, u"1000"_s, u"hot"_s));
-    QCOMPARE(f->store->toast(), StoreTexts::nameMissing());
-    QCOMPARE(f->store->menu(), before);
-    QVERIFY(!f->store->menuDirty());
+    QVERIFY(!f->store->menu()->add(name, u"1000"_s, u"hot"_s));
+    QCOMPARE(f->store->messages()->toast(), StoreTexts::nameMissing());
+    QCOMPARE(f->store->menu()->menu(), before);
+    QVERIFY(!f->store->menu()->dirty());
 }
 
 void StoreMenuTest::addThenRemoveLeavesTheMenuClean()
 {
     openMenu();
-    QVERIFY(f->store->add(u"latte"_s, u"40000"_s, QString()));
-    QVERIFY(f->store->menuDirty());
-    f->store->remove(keyOf(2));
-    QVERIFY(!f->store->menuDirty());
+    QVERIFY(f->store->menu()->add(u"latte"_s, u"40000"_s, QString()));
+    QVERIFY(f->store->menu()->dirty());
+    f->store->menu()->remove(keyOf(2));
+    QVERIFY(!f->store->menu()->dirty());
 }
 
 void StoreMenuTest::saveSendsTheEditedListAndReloads()
 {
     openMenu();
-    const MenuItem cake = f->store->menu().at(1);
-    f->store->remove(keyOf(0));
-    f->store->setField(cake.key.toString(), Field::price, u" 1000"_s);
-    QVERIFY(f->store->add(u"latte"_s, u"40000"_s, u"hot"_s));
-    QVERIFY(f->store->menuDirty());
+    const MenuItem cake = f->store->menu()->menu().at(1);
+    f->store->menu()->remove(keyOf(0));
+    f->store->menu()->setField(cake.key.toString(), Field::price, u" 1000"_s);
+    QVERIFY(f->store->menu()->add(u"latte"_s, u"40000"_s, u"hot"_s));
+    QVERIFY(f->store->menu()->dirty());
 
     // The server publishes the menu under a new revision and ids for new items.
     f->answer("business-panels", R"({"items":[
@@ -196,9 +196,9 @@ void StoreMenuTest::saveSendsTheEditedListAndReloads()
             {"id":"m2","name":"cake","price":1000,"category":"sweet","available":false},
             {"id":"m3","name":"latte","price":"40000","category":"hot","available":true}]}}]})");
     const qsizetype loads = panelLoads();
-    f->store->saveMenu();
+    f->store->menu()->save();
 
-    QTRY_COMPARE(f->store->toast(), StoreTexts::menuSaved());
+    QTRY_COMPARE(f->store->messages()->toast(), StoreTexts::menuSaved());
     const QList<Request> saves = f->requestsTo("business-menu-save");
     QCOMPARE(saves.size(), 1);
     const QJsonObject cakeJson{{u"id"_s, u"m2"_s},
@@ -215,11 +215,11 @@ void StoreMenuTest::saveSendsTheEditedListAndReloads()
                           {u"revision"_s, u"r1"_s},
                           {u"menu_items"_s, QJsonArray{cakeJson, latteJson}}}));
 
-    QTRY_COMPARE(f->store->revision(), u"r2"_s);
+    QTRY_COMPARE(f->store->menu()->revision(), u"r2"_s);
     QCOMPARE(panelLoads(), loads + 1);
-    QCOMPARE(f->store->menu().size(), 2);
-    QCOMPARE(f->store->menu().at(1).serverID, u"m3"_s);
-    QVERIFY(!f->store->menuDirty());
+    QCOMPARE(f->store->menu()->menu().size(), 2);
+    QCOMPARE(f->store->menu()->menu().at(1).serverID, u"m3"_s);
+    QVERIFY(!f->store->menu()->dirty());
 }
 
 void StoreMenuTest::failedSaveKeepsTheEdits_data()
@@ -237,20 +237,20 @@ void StoreMenuTest::failedSaveKeepsTheEdits()
     QFETCH(QString, message);
     openMenu();
     const QString key = keyOf(0);
-    f->store->setField(key, Field::name, u"green tea"_s);
+    f->store->menu()->setField(key, Field::name, u"green tea"_s);
     f->answer("business-menu-save", R"({"error":"save failed"})", status);
     const qsizetype loads = panelLoads();
-    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+    QSignalSpy toasts(f->store->messages(), &Messages::toastChanged);
 
-    f->store->saveMenu();
+    f->store->menu()->save();
     QTRY_COMPARE(f->requestsTo("business-menu-save").size(), 1);
-    QTRY_COMPARE(f->store->toast(), message);
+    QTRY_COMPARE(f->store->messages()->toast(), message);
     StoreFixture::settle();
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(panelLoads(), loads);
-    QCOMPARE(f->store->field(key, Field::name), u"green tea"_s);
-    QVERIFY(f->store->menuDirty());
-    QCOMPARE(f->store->revision(), u"r1"_s);
+    QCOMPARE(f->store->menu()->field(key, Field::name), u"green tea"_s);
+    QVERIFY(f->store->menu()->dirty());
+    QCOMPARE(f->store->menu()->revision(), u"r1"_s);
 }
 
 void StoreMenuTest::secondSaveWaitsForTheFirst_data()
@@ -266,29 +266,29 @@ void StoreMenuTest::secondSaveWaitsForTheFirst()
 {
     QFETCH(int, status);
     openMenu();
-    f->store->setField(keyOf(0), Field::name, u"green tea"_s);
+    f->store->menu()->setField(keyOf(0), Field::name, u"green tea"_s);
     f->answer("business-menu-save", [status](const Request &) {
         return Reply::json(status, status == 200 ? "{}" : R"({"error":"save failed"})").after(100);
     });
 
-    f->store->saveMenu();
-    QVERIFY(f->store->savingMenu());
-    f->store->saveMenu();
-    QTRY_VERIFY(!f->store->savingMenu());
+    f->store->menu()->save();
+    QVERIFY(f->store->menu()->saving());
+    f->store->menu()->save();
+    QTRY_VERIFY(!f->store->menu()->saving());
     QCOMPARE(f->requestsTo("business-menu-save").size(), 1);
 
     // However the first one ended, the next tap is sent.
-    f->store->saveMenu();
+    f->store->menu()->save();
     QTRY_COMPARE(f->requestsTo("business-menu-save").size(), 2);
 }
 
 void StoreMenuTest::availabilityOfAnUnsavedItemSendsNothing()
 {
     openMenu();
-    QVERIFY(f->store->add(u"latte"_s, QString(), QString()));
-    f->store->setAvailable(keyOf(2), false);
-    QCOMPARE(f->store->toast(), StoreTexts::itemNotSaved());
-    QVERIFY(!f->store->confirm());
+    QVERIFY(f->store->menu()->add(u"latte"_s, QString(), QString()));
+    f->store->menu()->setAvailable(keyOf(2), false);
+    QCOMPARE(f->store->messages()->toast(), StoreTexts::itemNotSaved());
+    QVERIFY(!f->store->messages()->confirm());
     StoreFixture::settle();
     QVERIFY(f->requestsTo("business-item-availability").isEmpty());
 }
@@ -312,20 +312,20 @@ void StoreMenuTest::availabilityGoesToTheServerAtOnce()
     f->answer("business-panels", f->panelsJson);
     const qsizetype loads = panelLoads();
 
-    f->store->setAvailable(keyOf(1), true);
-    QVERIFY(!f->store->confirm());
+    f->store->menu()->setAvailable(keyOf(1), true);
+    QVERIFY(!f->store->messages()->confirm());
     QTRY_COMPARE(f->requestsTo("business-item-availability").size(), 1);
     QCOMPARE(f->requestsTo("business-item-availability").first().json(),
              (QJsonObject{{u"place"_s, u"cafe"_s}, {u"item"_s, u"m2"_s}, {u"available"_s, true}}));
 
     if (accepted) {
-        QTRY_VERIFY(f->store->menu().at(1).available);
+        QTRY_VERIFY(f->store->menu()->menu().at(1).available);
         QCOMPARE(panelLoads(), loads + 1);
-        QVERIFY(!f->store->toast());
+        QVERIFY(!f->store->messages()->toast());
     } else {
-        QTRY_COMPARE(f->store->toast(), u"out of reach"_s);
+        QTRY_COMPARE(f->store->messages()->toast(), u"out of reach"_s);
         StoreFixture::settle();
-        QVERIFY(!f->store->menu().at(1).available);
+        QVERIFY(!f->store->menu()->menu().at(1).available);
         QCOMPARE(panelLoads(), loads);
     }
 }
@@ -353,36 +353,36 @@ void StoreMenuTest::dirtyMenuAsksBeforeLosingEdits()
     QFETCH(QString, question);
     openMenu();
     const QString key = keyOf(0);
-    f->store->setField(key, Field::name, u"green tea"_s);
+    f->store->menu()->setField(key, Field::name, u"green tea"_s);
     const qsizetype loads = panelLoads();
 
     if (ask == Ask::reload)
-        f->store->reloadMenu();
+        f->store->menu()->reload();
     else
-        f->store->setAvailable(keyOf(1), true);
-    QVERIFY(f->store->confirm());
-    QCOMPARE(f->store->confirm()->message, question);
+        f->store->menu()->setAvailable(keyOf(1), true);
+    QVERIFY(f->store->messages()->confirm());
+    QCOMPARE(f->store->messages()->confirm()->message, question);
     StoreFixture::settle();
     QVERIFY(f->requestsTo("business-item-availability").isEmpty());
     QCOMPARE(panelLoads(), loads);
 
-    f->store->answerConfirm(proceed);
-    QVERIFY(!f->store->confirm());
+    f->store->messages()->answerConfirm(proceed);
+    QVERIFY(!f->store->messages()->confirm());
     // A confirmed reload drops the edits at once, before the load lands.
     if (ask == Ask::reload)
-        QCOMPARE(f->store->menuDirty(), !proceed);
+        QCOMPARE(f->store->menu()->dirty(), !proceed);
     if (!proceed) {
         StoreFixture::settle();
         QCOMPARE(panelLoads(), loads);
         QVERIFY(f->requestsTo("business-item-availability").isEmpty());
-        QCOMPARE(f->store->field(key, Field::name), u"green tea"_s);
+        QCOMPARE(f->store->menu()->field(key, Field::name), u"green tea"_s);
         return;
     }
     if (ask == Ask::availability)
         QTRY_COMPARE(f->requestsTo("business-item-availability").size(), 1);
     QTRY_COMPARE(panelLoads(), loads + 1);
-    QTRY_VERIFY(!f->store->menuDirty());
-    QCOMPARE(f->store->menu().first().name, f->store->savedMenu().first().name);
+    QTRY_VERIFY(!f->store->menu()->dirty());
+    QCOMPARE(f->store->menu()->menu().first().name, f->store->menu()->savedMenu().first().name);
 }
 
 void StoreMenuTest::loadForAFormerPlaceIsDropped()
@@ -402,12 +402,12 @@ void StoreMenuTest::loadForAFormerPlaceIsDropped()
     f->store->requestTab(Store::Tab::menu);
     QTRY_COMPARE(panelLoads(), 2);
     f->store->requestPlace(u"diner"_s);
-    QTRY_COMPARE(f->store->menu().size(), 1);
+    QTRY_COMPARE(f->store->menu()->menu().size(), 1);
     QVERIFY(f->repliesArrived("business-panels"));
     QCOMPARE(f->store->placeID(), u"diner"_s);
-    QCOMPARE(f->store->menu().first().serverID, u"d1"_s);
-    QCOMPARE(f->store->revision(), u"r10"_s);
-    QVERIFY(!f->store->menuDirty());
+    QCOMPARE(f->store->menu()->menu().first().serverID, u"d1"_s);
+    QCOMPARE(f->store->menu()->revision(), u"r10"_s);
+    QVERIFY(!f->store->menu()->dirty());
 }
 
 void StoreMenuTest::loadWithoutTheChosenPlaceChecksTheSignIn()
@@ -421,9 +421,9 @@ void StoreMenuTest::loadWithoutTheChosenPlaceChecksTheSignIn()
     QCOMPARE(f->requestsTo("me").size(), 2);
     QCOMPARE(f->store->phase(), Store::Phase::workspace);
     QCOMPARE(f->store->places().size(), 1);
-    QTRY_COMPARE(f->store->menu().size(), 1);
-    QCOMPARE(f->store->menu().first().serverID, u"d1"_s);
-    QVERIFY(!f->store->toast());
+    QTRY_COMPARE(f->store->menu()->menu().size(), 1);
+    QCOMPARE(f->store->menu()->menu().first().serverID, u"d1"_s);
+    QVERIFY(!f->store->messages()->toast());
 }
 
 QTEST_GUILESS_MAIN(StoreMenuTest)

@@ -85,19 +85,19 @@ void StoreOrdersTest::appliesAReply()
                                   orderJson("y", "ready"), orderJson("z", "submitted")},
                                  serverTime));
     QStringList ids;
-    for (const Order &order : f->store->active())
+    for (const Order &order : f->store->orders()->active())
         ids.append(order.id);
     QCOMPARE(ids, (QStringList{u"x"_s, u"z"_s, u"w"_s, u"y"_s}));
-    QCOMPARE(f->store->waiting(), 2);
+    QCOMPARE(f->store->orders()->waiting(), 2);
     QCOMPARE(f->badge.label, u"۲"_s);
-    QCOMPARE(f->store->skew(), 100.0);
-    QVERIFY(!f->store->offline());
+    QCOMPARE(f->store->orders()->skew(), 100.0);
+    QVERIFY(!f->store->orders()->offline());
 
     // Without a server time the skew stays.
     f->answer("business-orders", R"({"items":[]})");
     f->clock.advance(5s);
-    QTRY_VERIFY(f->store->active().isEmpty());
-    QCOMPARE(f->store->skew(), 100.0);
+    QTRY_VERIFY(f->store->orders()->active().isEmpty());
+    QCOMPARE(f->store->orders()->skew(), 100.0);
 }
 
 void StoreOrdersTest::emptyReplyClearsTheBadge()
@@ -106,8 +106,8 @@ void StoreOrdersTest::emptyReplyClearsTheBadge()
     QCOMPARE(f->badge.label, u"۱"_s);
     f->answer("business-orders", ordersJson({}));
     f->clock.advance(5s);
-    QTRY_VERIFY(f->store->active().isEmpty());
-    QVERIFY(f->store->loaded());
+    QTRY_VERIFY(f->store->orders()->active().isEmpty());
+    QVERIFY(f->store->orders()->loaded());
     QVERIFY(!f->badge.label);
 }
 
@@ -125,14 +125,14 @@ void StoreOrdersTest::serverTroubleOnlySetsTheBanner()
     f->enterWorkspace(ordersJson({orderJson("x", "submitted")}));
     f->answer("business-orders", [trouble](const HttpTestServer::Request &) { return trouble; });
     f->clock.advance(5s);
-    QTRY_VERIFY(f->store->offline());
-    QVERIFY(!f->store->toast());
-    QCOMPARE(f->store->active().size(), 1); // what was shown stays
+    QTRY_VERIFY(f->store->orders()->offline());
+    QVERIFY(!f->store->messages()->toast());
+    QCOMPARE(f->store->orders()->active().size(), 1); // what was shown stays
     QCOMPARE(f->badge.label, u"۱"_s);
 
     f->answer("business-orders", ordersJson({orderJson("x", "submitted")}));
     f->clock.advance(5s);
-    QTRY_VERIFY(!f->store->offline());
+    QTRY_VERIFY(!f->store->orders()->offline());
 }
 
 void StoreOrdersTest::clientErrorsAreShown()
@@ -140,8 +140,8 @@ void StoreOrdersTest::clientErrorsAreShown()
     f->enterWorkspace();
     f->answer("business-orders", R"({"error":"مکان پیدا نشد"})", 404);
     f->clock.advance(5s);
-    QTRY_COMPARE(f->store->toast(), u"مکان پیدا نشد"_s);
-    QVERIFY(!f->store->offline());
+    QTRY_COMPARE(f->store->messages()->toast(), u"مکان پیدا نشد"_s);
+    QVERIFY(!f->store->orders()->offline());
 }
 
 void StoreOrdersTest::pollingSurvivesLeavingTheServer()
@@ -157,10 +157,10 @@ void StoreOrdersTest::pollingSurvivesLeavingTheServer()
     f->answer("business-orders", ordersJson({orderJson("y", "submitted")}));
     f->store->connect();
     QTRY_COMPARE(f->store->phase(), Store::Phase::workspace);
-    QTRY_COMPARE(f->store->active().size(), 1);
+    QTRY_COMPARE(f->store->orders()->active().size(), 1);
     f->answer("business-orders", ordersJson({orderJson("z", "submitted")}));
     f->clock.advance(5s); // the tick polls again: polling did not stop
-    QTRY_COMPARE(f->store->active().first().id, u"z"_s);
+    QTRY_COMPARE(f->store->orders()->active().first().id, u"z"_s);
 }
 
 void StoreOrdersTest::staleRepliesAreDropped()
@@ -176,30 +176,30 @@ void StoreOrdersTest::staleRepliesAreDropped()
     QTRY_COMPARE(f->requestsTo("business-orders").size(), 2);
     f->store->requestPlace(u"diner"_s);
     QVERIFY(f->repliesArrived("business-orders"));
-    QVERIFY(f->store->active().isEmpty());
+    QVERIFY(f->store->orders()->active().isEmpty());
     QVERIFY(f->notifier.posts.isEmpty());
 
     // A poll that was out before an answer was applied brings the old status.
     f->store->requestPlace(u"cafe"_s);
     f->answer("business-orders", ordersJson({orderJson("o1", "submitted")}));
-    QTRY_COMPARE(f->store->active().size(), 1);
+    QTRY_COMPARE(f->store->orders()->active().size(), 1);
     f->answer("business-orders", [](const HttpTestServer::Request &) {
         return Reply::json(200, ordersJson({orderJson("o1", "submitted")})).after(200);
     });
     f->answer("order-status", "{\"order\":" + orderJson("o1", "accepted") + "}");
     f->clock.advance(5s);                  // this poll is out ...
-    f->store->act(u"o1"_s, u"accepted"_s); // ... while the answer lands
-    QTRY_VERIFY(f->store->busy().isEmpty());
+    f->store->orders()->act(u"o1"_s, u"accepted"_s); // ... while the answer lands
+    QTRY_VERIFY(f->store->orders()->busy().isEmpty());
     QVERIFY(f->repliesArrived("business-orders"));
-    QCOMPARE(f->store->active().first().status, u"accepted"_s);
+    QCOMPARE(f->store->orders()->active().first().status, u"accepted"_s);
 }
 
 void StoreOrdersTest::announcesEachNewOrderOnce()
 {
     f->notifier.allowed = true;
-    f->store->setSound(true);
+    f->store->notifications()->setSound(true);
     f->enterWorkspace(ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted")}));
-    QTRY_VERIFY(f->store->notificationsAllowed());
+    QTRY_VERIFY(f->store->notifications()->allowed());
     QCOMPARE(f->notifier.posts,
              (QList<Post>{{u"waiting"_s, u"کافه"_s, u"۲"_s + StoreTexts::waitingSuffix(), true}}));
     f->notifier.posts.clear();
@@ -212,7 +212,7 @@ void StoreOrdersTest::announcesEachNewOrderOnce()
     QCOMPARE(f->notifier.posts.first(),
              (Post{u"c"_s, u"کافه · سفارش تازه 57"_s, u"۲ × a — ۹۵۰ تومان"_s, true}));
 
-    f->store->setSound(false);
+    f->store->notifications()->setSound(false);
     QCOMPARE(f->preferences.soundValue, false);
     f->clock.advance(5s);
     StoreFixture::settle();
@@ -234,18 +234,18 @@ void StoreOrdersTest::summarisesAfterTheServerWasAway()
     f->enterWorkspace(ordersJson({orderJson("a", "submitted")}));
     QTRY_COMPARE(f->notifier.posts.size(), 1);
     f->store->requestTab(Store::Tab::menu);
-    QTRY_COMPARE(f->store->menu().size(), 2);
-    const QString edited = f->store->menu().first().key.toString();
-    f->store->setField(edited, Store::Field::name, u"چای دارچین"_s);
+    QTRY_COMPARE(f->store->menu()->menu().size(), 2);
+    const QString edited = f->store->menu()->menu().first().key.toString();
+    f->store->menu()->setField(edited, MenuEditor::Field::name, u"چای دارچین"_s);
 
     f->answer("business-orders", [away](const Request &) { return away; });
     f->clock.advance(5s);
-    QTRY_VERIFY(f->store->offline());
+    QTRY_VERIFY(f->store->orders()->offline());
     for (int tick = 1; tick < ticks; ++tick) {
         f->clock.advance(5s);
         StoreFixture::settle();
     }
-    QVERIFY(f->store->offline());
+    QVERIFY(f->store->orders()->offline());
     QCOMPARE(f->notifier.posts.size(), 1);
 
     // Back with the order that was already waiting and two new ones.
@@ -254,16 +254,16 @@ void StoreOrdersTest::summarisesAfterTheServerWasAway()
                           orderJson("c", "submitted")}));
     f->clock.advance(5s);
     QTRY_COMPARE(f->notifier.posts.size(), 2);
-    QVERIFY(!f->store->offline());
+    QVERIFY(!f->store->orders()->offline());
     QCOMPARE(f->notifier.posts.last().id, u"waiting"_s);
     QCOMPARE(f->notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
-    QCOMPARE(f->store->active().size(), 3);
+    QCOMPARE(f->store->orders()->active().size(), 3);
 
     f->clock.advance(5s);
     StoreFixture::settle();
     QCOMPARE(f->notifier.posts.size(), 2);
-    QCOMPARE(f->store->field(edited, Store::Field::name), u"چای دارچین"_s);
-    QVERIFY(f->store->menuDirty());
+    QCOMPARE(f->store->menu()->field(edited, MenuEditor::Field::name), u"چای دارچین"_s);
+    QVERIFY(f->store->menu()->dirty());
 }
 
 void StoreOrdersTest::clickingANotificationShowsTheOrders()
@@ -281,12 +281,12 @@ void StoreOrdersTest::clickingANotificationShowsTheOrders()
 
 void StoreOrdersTest::theSoundButtonPlaysWhenTurnedOn()
 {
-    f->store->toggleSound();
-    QVERIFY(f->store->sound());
+    f->store->notifications()->toggleSound();
+    QVERIFY(f->store->notifications()->sound());
     QCOMPARE(f->preferences.soundValue, true);
     QCOMPARE(f->sound.played, QStringList{u"Glass"_s});
-    f->store->toggleSound();
-    QVERIFY(!f->store->sound());
+    f->store->notifications()->toggleSound();
+    QVERIFY(!f->store->notifications()->sound());
     QCOMPARE(f->sound.played.size(), 1);
 }
 
@@ -297,37 +297,37 @@ void StoreOrdersTest::acceptingSendsTheSeenStatus()
     f->answer("business-orders", [](const HttpTestServer::Request &) {
         return Reply::json(200, ordersJson({orderJson("o1", "accepted")})).after(200);
     });
-    f->store->act(u"o1"_s, u"accepted"_s);
-    QVERIFY(f->store->busy().contains(u"o1"_s));
+    f->store->orders()->act(u"o1"_s, u"accepted"_s);
+    QVERIFY(f->store->orders()->busy().contains(u"o1"_s));
 
     QTRY_COMPARE(f->requestsTo("order-status").size(), 1);
     QCOMPARE(f->requestsTo("order-status").first().json(),
              (QJsonObject{{u"id"_s, u"o1"_s},
                           {u"status"_s, u"accepted"_s},
                           {u"expected"_s, u"submitted"_s}}));
-    QTRY_COMPARE(f->store->active().first().status, u"accepted"_s);
-    QVERIFY(f->store->busy().contains(u"o1"_s)); // until the follow-up poll is over
-    QTRY_VERIFY(f->store->busy().isEmpty());
+    QTRY_COMPARE(f->store->orders()->active().first().status, u"accepted"_s);
+    QVERIFY(f->store->orders()->busy().contains(u"o1"_s)); // until the follow-up poll is over
+    QTRY_VERIFY(f->store->orders()->busy().isEmpty());
 }
 
 void StoreOrdersTest::rejectingAsksForAReasonFirst()
 {
     f->enterWorkspace(ordersJson({orderJson("o1", "submitted", "12")}));
-    f->store->act(u"o1"_s, u"rejected"_s);
-    QVERIFY(f->store->reasonRequest());
-    QCOMPARE(f->store->reasonRequest()->order.id, u"o1"_s);
-    QCOMPARE(f->store->reasonRequest()->action.status, u"rejected"_s);
-    QVERIFY(f->store->busy().isEmpty());
+    f->store->orders()->act(u"o1"_s, u"rejected"_s);
+    QVERIFY(f->store->orders()->reasonRequest());
+    QCOMPARE(f->store->orders()->reasonRequest()->order.id, u"o1"_s);
+    QCOMPARE(f->store->orders()->reasonRequest()->action.status, u"rejected"_s);
+    QVERIFY(f->store->orders()->busy().isEmpty());
 
-    f->store->sendReason(u" \n "_s); // blank: nothing happens
-    QVERIFY(f->store->reasonRequest());
-    f->store->dismissReason();
-    QVERIFY(!f->store->reasonRequest());
+    f->store->orders()->sendReason(u" \n "_s); // blank: nothing happens
+    QVERIFY(f->store->orders()->reasonRequest());
+    f->store->orders()->dismissReason();
+    QVERIFY(!f->store->orders()->reasonRequest());
 
-    f->store->act(u"o1"_s, u"rejected"_s);
+    f->store->orders()->act(u"o1"_s, u"rejected"_s);
     f->answer("order-status", "{\"order\":" + orderJson("o1", "rejected") + "}");
-    f->store->sendReason(u"  تمام شد  "_s);
-    QVERIFY(!f->store->reasonRequest());
+    f->store->orders()->sendReason(u"  تمام شد  "_s);
+    QVERIFY(!f->store->orders()->reasonRequest());
     QTRY_COMPARE(f->requestsTo("order-status").size(), 1);
     QCOMPARE(f->requestsTo("order-status").first().json().value(u"reason"_s).toString(),
              u"تمام شد"_s);
@@ -340,8 +340,8 @@ void StoreOrdersTest::finishedOrderLeavesAtOnce()
     f->enterWorkspace(ordersJson({orderJson("o1", "ready")}));
     f->answer("order-status", "{\"order\":" + orderJson("o1", "completed") + "}");
     f->answer("business-orders", [](const HttpTestServer::Request &) { return Reply::never(); });
-    f->store->act(u"o1"_s, u"completed"_s);
-    QTRY_VERIFY(f->store->active().isEmpty()); // before the follow-up poll answers
+    f->store->orders()->act(u"o1"_s, u"completed"_s);
+    QTRY_VERIFY(f->store->orders()->active().isEmpty()); // before the follow-up poll answers
 }
 
 void StoreOrdersTest::conflictsShowTheServersCopy_data()
@@ -369,10 +369,10 @@ void StoreOrdersTest::conflictsShowTheServersCopy()
     f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
     f->answer("business-orders", [](const HttpTestServer::Request &) { return Reply::never(); });
     f->answer("order-status", body, 409);
-    f->store->act(u"o1"_s, u"accepted"_s);
-    QTRY_COMPARE(f->store->toast(), toast);
+    f->store->orders()->act(u"o1"_s, u"accepted"_s);
+    QTRY_COMPARE(f->store->messages()->toast(), toast);
     QStringList shown;
-    for (const Order &order : f->store->active())
+    for (const Order &order : f->store->orders()->active())
         shown.append(order.status);
     QCOMPARE(shown, statuses);
 }
@@ -381,10 +381,10 @@ void StoreOrdersTest::refusedAnswerKeepsTheOrder()
 {
     f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
     f->answer("order-status", R"({"error":"اجازه ندارید"})", 403);
-    f->store->act(u"o1"_s, u"accepted"_s);
-    QTRY_COMPARE(f->store->toast(), u"اجازه ندارید"_s);
-    QVERIFY(f->store->busy().isEmpty());
-    QCOMPARE(f->store->active().first().status, u"submitted"_s);
+    f->store->orders()->act(u"o1"_s, u"accepted"_s);
+    QTRY_COMPARE(f->store->messages()->toast(), u"اجازه ندارید"_s);
+    QVERIFY(f->store->orders()->busy().isEmpty());
+    QCOMPARE(f->store->orders()->active().first().status, u"submitted"_s);
 }
 
 void StoreOrdersTest::historyPages()
@@ -402,33 +402,33 @@ void StoreOrdersTest::historyPages()
         return Reply::json(200, ordersJson(full));
     });
 
-    f->store->toggleHistory();
-    QVERIFY(!f->store->history()); // still hidden until the page arrives
-    QTRY_VERIFY(f->store->history());
-    QCOMPARE(f->store->history()->size(), 50);
-    QVERIFY(f->store->historyMore());
+    f->store->history()->toggle();
+    QVERIFY(!f->store->history()->orders()); // still hidden until the page arrives
+    QTRY_VERIFY(f->store->history()->orders());
+    QCOMPARE(f->store->history()->orders()->size(), 50);
+    QVERIFY(f->store->history()->more());
 
-    f->store->loadMoreHistory();
-    QTRY_COMPARE(f->store->history()->size(), 51);
-    QCOMPARE(f->store->history()->last().id, u"older"_s);
-    QCOMPARE(f->store->history()->first().id, u"h0"_s);
-    QVERIFY(!f->store->historyMore());
+    f->store->history()->loadMore();
+    QTRY_COMPARE(f->store->history()->orders()->size(), 51);
+    QCOMPARE(f->store->history()->orders()->last().id, u"older"_s);
+    QCOMPARE(f->store->history()->orders()->first().id, u"h0"_s);
+    QVERIFY(!f->store->history()->more());
     QCOMPARE(f->requestsTo("business-orders").last().query, "before=951&place=cafe&scope=history");
 
-    f->store->toggleHistory();
-    QVERIFY(!f->store->history());
+    f->store->history()->toggle();
+    QVERIFY(!f->store->history()->orders());
 }
 
 void StoreOrdersTest::historyFailureKeepsWhatIsShown()
 {
     f->enterWorkspace();
     f->answer("business-orders", ordersJson({orderJson("h1", "completed", "1", 500)}));
-    f->store->toggleHistory();
-    QTRY_VERIFY(f->store->history());
+    f->store->history()->toggle();
+    QTRY_VERIFY(f->store->history()->orders());
     f->answer("business-orders", R"({"error":"بعدا تلاش کن"})", 500);
-    f->store->loadMoreHistory();
-    QTRY_COMPARE(f->store->toast(), u"بعدا تلاش کن"_s);
-    QCOMPARE(f->store->history()->size(), 1);
+    f->store->history()->loadMore();
+    QTRY_COMPARE(f->store->messages()->toast(), u"بعدا تلاش کن"_s);
+    QCOMPARE(f->store->history()->orders()->size(), 1);
 }
 
 void StoreOrdersTest::historyForAFormerPlaceIsDropped()
@@ -439,10 +439,10 @@ void StoreOrdersTest::historyForAFormerPlaceIsDropped()
             return Reply::json(200, ordersJson({orderJson("h1", "completed")})).after(200);
         return Reply::json(200, ordersJson({}));
     });
-    f->store->toggleHistory();
+    f->store->history()->toggle();
     f->store->requestPlace(u"diner"_s);
     QVERIFY(f->repliesArrived("business-orders"));
-    QVERIFY(!f->store->history());
+    QVERIFY(!f->store->history()->orders());
 }
 
 QTEST_GUILESS_MAIN(StoreOrdersTest)

@@ -89,17 +89,17 @@ void StoreSalesTest::enteringTheTabAsksForTodayInIranTime()
     // Already the 20th in Iran, still the 19th in UTC.
     f->clock.instant = iranTime(QDate(2024, 3, 20), QTime(0, 30));
     f->enterWorkspace();
-    f->store->setSalesFrom(iranNoon(QDate(2024, 3, 1)));
-    f->store->setSalesTo(iranNoon(QDate(2024, 3, 2)));
+    f->store->sales()->setFrom(iranNoon(QDate(2024, 3, 1)));
+    f->store->sales()->setTo(iranNoon(QDate(2024, 3, 2)));
 
     f->store->requestTab(Store::Tab::sales);
-    QTRY_VERIFY(f->store->sales());
+    QTRY_VERIFY(f->store->sales()->sales());
     QCOMPARE(salesRequests().size(), 1);
     const Request request = salesRequests().first();
     QCOMPARE(queryItem(request, u"place"_s), u"cafe"_s);
     QCOMPARE(queryItem(request, u"from"_s), u"2024-03-20"_s);
     QCOMPARE(queryItem(request, u"to"_s), u"2024-03-20"_s);
-    QCOMPARE(f->store->sales()->completed.value, 1500);
+    QCOMPARE(f->store->sales()->sales()->completed.value, 1500);
 }
 
 void StoreSalesTest::presetsAskForTheirDays_data()
@@ -134,10 +134,10 @@ void StoreSalesTest::presetsAskForTheirDays()
     f->clock.instant = now;
 
     if (week)
-        f->store->showSalesThisWeek();
+        f->store->sales()->showThisWeek();
     else
-        f->store->showSalesToday();
-    QTRY_VERIFY(f->store->sales());
+        f->store->sales()->showToday();
+    QTRY_VERIFY(f->store->sales()->sales());
     QCOMPARE(salesRequests().size(), 1);
     QCOMPARE(queryItem(salesRequests().first(), u"from"_s), from);
     QCOMPARE(queryItem(salesRequests().first(), u"to"_s), to);
@@ -162,19 +162,19 @@ void StoreSalesTest::rangeOfThePickers()
     QFETCH(bool, valid);
     f->enterWorkspace();
     // Just after midnight in Iran, when the UTC date is still the day before.
-    f->store->setSalesFrom(iranTime(from, QTime(0, 30)));
-    f->store->setSalesTo(iranTime(to, QTime(0, 30)));
+    f->store->sales()->setFrom(iranTime(from, QTime(0, 30)));
+    f->store->sales()->setTo(iranTime(to, QTime(0, 30)));
 
-    f->store->showSalesRange();
+    f->store->sales()->showRange();
     if (!valid) {
-        QCOMPARE(f->store->toast(), StoreTexts::invalidRange());
+        QCOMPARE(f->store->messages()->toast(), StoreTexts::invalidRange());
         StoreFixture::settle();
         QVERIFY(salesRequests().isEmpty());
-        QVERIFY(!f->store->sales());
+        QVERIFY(!f->store->sales()->sales());
         return;
     }
-    QTRY_VERIFY(f->store->sales());
-    QVERIFY(!f->store->toast());
+    QTRY_VERIFY(f->store->sales()->sales());
+    QVERIFY(!f->store->messages()->toast());
     QCOMPARE(queryItem(salesRequests().first(), u"from"_s), from.toString(Qt::ISODate));
     QCOMPARE(queryItem(salesRequests().first(), u"to"_s), to.toString(Qt::ISODate));
 }
@@ -204,62 +204,62 @@ void StoreSalesTest::reportMovesThePickers()
     f->clock.instant += 86'400 * 3;
     const double now = f->clock.instant;
 
-    f->store->showSalesToday();
-    QTRY_VERIFY(f->store->sales());
-    QCOMPARE(f->store->sales()->from, from);
-    QCOMPARE(f->store->salesFrom(),
+    f->store->sales()->showToday();
+    QTRY_VERIFY(f->store->sales()->sales());
+    QCOMPARE(f->store->sales()->sales()->from, from);
+    QCOMPARE(f->store->sales()->from(),
              fromReadable ? iranNoon(QDate::fromString(from, Qt::ISODate)) : now);
-    QCOMPARE(f->store->salesTo(), toReadable ? iranNoon(QDate::fromString(to, Qt::ISODate)) : now);
+    QCOMPARE(f->store->sales()->to(), toReadable ? iranNoon(QDate::fromString(to, Qt::ISODate)) : now);
 }
 
 void StoreSalesTest::staffMemberGetsNoReport()
 {
     f->preferences.placeValue = u"diner"_s;
     f->enterWorkspace();
-    f->store->loadSales(u"2024-03-16"_s, u"2024-03-20"_s);
-    f->store->loadSales(u"2024-03-20"_s, u"2024-03-16"_s);
-    f->store->showSalesToday();
-    f->store->showSalesThisWeek();
-    f->store->showSalesRange();
+    f->store->sales()->load(u"2024-03-16"_s, u"2024-03-20"_s);
+    f->store->sales()->load(u"2024-03-20"_s, u"2024-03-16"_s);
+    f->store->sales()->showToday();
+    f->store->sales()->showThisWeek();
+    f->store->sales()->showRange();
     StoreFixture::settle();
     QVERIFY(salesRequests().isEmpty());
-    QVERIFY(!f->store->toast());
-    QVERIFY(!f->store->sales());
+    QVERIFY(!f->store->messages()->toast());
+    QVERIFY(!f->store->sales()->sales());
 }
 
 void StoreSalesTest::failureKeepsThePreviousReport()
 {
     f->enterWorkspace();
-    f->store->loadSales(u"2024-03-16"_s, u"2024-03-20"_s);
-    QTRY_VERIFY(f->store->sales());
-    const Sales report = *f->store->sales();
+    f->store->sales()->load(u"2024-03-16"_s, u"2024-03-20"_s);
+    QTRY_VERIFY(f->store->sales()->sales());
+    const Sales report = *f->store->sales()->sales();
 
     const double from = iranNoon(QDate(2024, 2, 1));
     const double to = iranNoon(QDate(2024, 2, 10));
-    f->store->setSalesFrom(from);
-    f->store->setSalesTo(to);
+    f->store->sales()->setFrom(from);
+    f->store->sales()->setTo(to);
     f->answer("business-sales", R"({"error":"report failed"})", 500);
-    f->store->showSalesRange();
-    QTRY_COMPARE(f->store->toast(), u"report failed"_s);
-    QCOMPARE(f->store->sales(), report);
-    QCOMPARE(f->store->salesFrom(), from);
-    QCOMPARE(f->store->salesTo(), to);
+    f->store->sales()->showRange();
+    QTRY_COMPARE(f->store->messages()->toast(), u"report failed"_s);
+    QCOMPARE(f->store->sales()->sales(), report);
+    QCOMPARE(f->store->sales()->from(), from);
+    QCOMPARE(f->store->sales()->to(), to);
 }
 
 void StoreSalesTest::reportForAFormerPlaceIsDropped()
 {
     f->answer("business-sales", [](const Request &request) { return echoRange(request, 200); });
     f->enterWorkspace();
-    const double from = f->store->salesFrom();
-    const double to = f->store->salesTo();
+    const double from = f->store->sales()->from();
+    const double to = f->store->sales()->to();
 
     f->store->requestTab(Store::Tab::sales);
     QTRY_COMPARE(salesRequests().size(), 1);
     f->store->requestPlace(u"diner"_s);
     QVERIFY(f->repliesArrived("business-sales"));
-    QVERIFY(!f->store->sales());
-    QCOMPARE(f->store->salesFrom(), from);
-    QCOMPARE(f->store->salesTo(), to);
+    QVERIFY(!f->store->sales()->sales());
+    QCOMPARE(f->store->sales()->from(), from);
+    QCOMPARE(f->store->sales()->to(), to);
 }
 
 QTEST_GUILESS_MAIN(StoreSalesTest)

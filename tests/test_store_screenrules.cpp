@@ -37,7 +37,7 @@ private:
 QStringList StoreScreenRulesTest::groupItems(int group) const
 {
     const QAbstractItemModel *groups =
-        f->store->property("menuGroups").value<QAbstractItemModel *>();
+        f->store->menu()->property("groups").value<QAbstractItemModel *>();
     const auto *items =
         groups->index(group, 0).data(MenuGroupsModel::ItemsRole).value<QAbstractItemModel *>();
     const int nameRole = items->roleNames().key("name");
@@ -56,31 +56,31 @@ void StoreScreenRulesTest::groupsTheMenuByFirstAppearance()
         {"id":"5","name":"a2","category":"A"}]}}]})";
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::menu);
-    QTRY_COMPARE(f->store->menu().size(), 5);
-    QCOMPARE(f->store->menuCategories(),
+    QTRY_COMPARE(f->store->menu()->menu().size(), 5);
+    QCOMPARE(f->store->menu()->categories(),
              (QStringList{u"B"_s, u"A"_s, StoreTexts::otherCategory()}));
     QCOMPARE(groupItems(0), (QStringList{u"b1"_s, u"b2"_s}));
     QCOMPARE(groupItems(1), (QStringList{u"a1"_s, u"a2"_s}));
     QCOMPARE(groupItems(2), QStringList{u"x"_s});
 
     // A new item in a new category makes a new group at the end.
-    QVERIFY(f->store->add(u"c1"_s, QString(), u"C"_s));
-    QCOMPARE(f->store->menuCategories().last(), u"C"_s);
+    QVERIFY(f->store->menu()->add(u"c1"_s, QString(), u"C"_s));
+    QCOMPARE(f->store->menu()->categories().last(), u"C"_s);
 }
 
 void StoreScreenRulesTest::typingKeepsTheGroupRows()
 {
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::menu);
-    QTRY_COMPARE(f->store->menu().size(), 2);
-    auto *groups = f->store->property("menuGroups").value<QAbstractItemModel *>();
+    QTRY_COMPARE(f->store->menu()->menu().size(), 2);
+    auto *groups = f->store->menu()->property("groups").value<QAbstractItemModel *>();
     auto *items =
         groups->index(0, 0).data(MenuGroupsModel::ItemsRole).value<QAbstractItemModel *>();
     QSignalSpy resets(items, &QAbstractItemModel::modelReset);
     QSignalSpy removals(items, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changes(items, &QAbstractItemModel::dataChanged);
 
-    f->store->setField(f->store->menu().first().key.toString(), Store::Field::name, u"tea!"_s);
+    f->store->menu()->setField(f->store->menu()->menu().first().key.toString(), MenuEditor::Field::name, u"tea!"_s);
     QCOMPARE(resets.size(), 0);
     QCOMPARE(removals.size(), 0);
     QCOMPARE(changes.size(), 1);
@@ -115,9 +115,9 @@ void StoreScreenRulesTest::dayBars()
             days + R"(],"topItems":[],"orders":[],"notRecorded":[]})");
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::sales);
-    QTRY_VERIFY(f->store->sales());
+    QTRY_VERIFY(f->store->sales()->sales());
     for (int i = 0; i < values.size(); ++i)
-        QCOMPARE(f->store->dayBarWidth(values[i]), widths[i]);
+        QCOMPARE(f->store->sales()->dayBarWidth(values[i]), widths[i]);
 }
 
 void StoreScreenRulesTest::replyDeadline_data()
@@ -142,9 +142,9 @@ void StoreScreenRulesTest::replyDeadline()
     f->answer("business-staff", R"({"staff":[]})");
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::settings);
-    QTRY_VERIFY(f->store->ordering());
-    QCOMPARE(f->store->replyMinutes(), minutes);
-    QCOMPARE(f->store->replyStepperValue(), stepper);
+    QTRY_VERIFY(f->store->settings()->ordering());
+    QCOMPARE(f->store->settings()->replyMinutes(), minutes);
+    QCOMPARE(f->store->settings()->replyStepperValue(), stepper);
 }
 
 void StoreScreenRulesTest::publicMenuLinks_data()
@@ -165,15 +165,15 @@ void StoreScreenRulesTest::publicMenuLinks()
     QFETCH(QString, menu);
     QFETCH(QString, qr);
 
-    QVERIFY(f->store->publicMenuLink().isEmpty()); // no client, no place
+    QVERIFY(f->store->settings()->publicMenuLink().isEmpty()); // no client, no place
     const QString root = f->server.root().toString();
     f->preferences.serverURLValue = root + address;
     f->store = std::make_unique<Store>(
         StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock,
                       [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     f->enterWorkspace();
-    QCOMPARE(f->store->publicMenuLink().toString(), root + menu);
-    QCOMPARE(f->store->qrLink().toString(), root + qr);
+    QCOMPARE(f->store->settings()->publicMenuLink().toString(), root + menu);
+    QCOMPARE(f->store->settings()->qrLink().toString(), root + qr);
 }
 
 void StoreScreenRulesTest::reasonNeedsSomethingVisible_data()
@@ -200,14 +200,14 @@ void StoreScreenRulesTest::reasonNeedsSomethingVisible()
 {
     QFETCH(QString, reason);
     QFETCH(bool, sendable);
-    QCOMPARE(Store::canSendReason(reason), sendable);
+    QCOMPARE(OpenOrders::canSendReason(reason), sendable);
 
     f->enterWorkspace(ordersJson({orderJson("o1", "submitted", "12")}));
     f->answer("order-status", "{\"order\":" + orderJson("o1", "rejected") + "}");
-    f->store->act(u"o1"_s, u"rejected"_s);
-    QVERIFY(f->store->reasonRequest());
-    f->store->sendReason(reason);
-    QCOMPARE(!f->store->reasonRequest(), sendable);
+    f->store->orders()->act(u"o1"_s, u"rejected"_s);
+    QVERIFY(f->store->orders()->reasonRequest());
+    f->store->orders()->sendReason(reason);
+    QCOMPARE(!f->store->orders()->reasonRequest(), sendable);
     StoreFixture::settle();
     QCOMPARE(f->requestsTo("order-status").size(), sendable ? 1 : 0);
 }

@@ -61,7 +61,7 @@ void StoreSessionTest::savingAnAddress()
 
     f->store->setServerText(u"http://example.com  "_s);
     f->store->saveServer();
-    QCOMPARE(f->store->toast(), StoreTexts::invalidServer());
+    QCOMPARE(f->store->messages()->toast(), StoreTexts::invalidServer());
     QCOMPARE(f->store->serverText(), u"http://example.com  "_s); // not trimmed when refused
     QCOMPARE(f->preferences.serverURLValue, good);               // nothing stored
 
@@ -111,7 +111,7 @@ void StoreSessionTest::bootEndsAccordingToTheServer()
     f->store->connect();
     QTRY_COMPARE(f->store->phase(), phase);
     QCOMPARE(f->store->unreachableMessage(), message);
-    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->messages()->toast());
 }
 
 void StoreSessionTest::bootFailureInTheWorkspaceOnlyShowsAToast()
@@ -119,7 +119,7 @@ void StoreSessionTest::bootFailureInTheWorkspaceOnlyShowsAToast()
     f->enterWorkspace();
     f->answer("business-panels", R"({"error":"خطای سرور"})", 500);
     f->store->retryBoot();
-    QTRY_COMPARE(f->store->toast(), u"خطای سرور"_s);
+    QTRY_COMPARE(f->store->messages()->toast(), u"خطای سرور"_s);
     QCOMPARE(f->store->phase(), Phase::workspace);
     QCOMPARE(f->store->places().size(), 2);
 }
@@ -145,7 +145,7 @@ void StoreSessionTest::choosesTheStoredPlaceOrTheFirst()
     QCOMPARE(f->preferences.placeValue, chosen);
     QCOMPARE(f->requestsTo("business-orders").first().query,
              "place=" + chosen.toUtf8() + "&scope=active");
-    QTRY_VERIFY(f->store->notificationsAllowed());
+    QTRY_VERIFY(f->store->notifications()->allowed());
 }
 
 void StoreSessionTest::signInPressedTwiceSendsOneLogin()
@@ -179,7 +179,7 @@ void StoreSessionTest::refusedSignInShowsTheServerMessage()
     f->answer("login", R"({"error":"نام کاربری یا رمز نادرست است"})", 401);
     f->store->signIn(u"owner"_s, u"wrong"_s);
     QTRY_VERIFY(!f->store->signingIn());
-    QCOMPARE(f->store->toast(), u"نام کاربری یا رمز نادرست است"_s);
+    QCOMPARE(f->store->messages()->toast(), u"نام کاربری یا رمز نادرست است"_s);
     QCOMPARE(f->store->phase(), Phase::signIn);
 }
 
@@ -194,7 +194,7 @@ void StoreSessionTest::signOutEndsLocallyWhateverTheServerSays()
     QVERIFY(!f->store->placeID());
     QTRY_COMPARE(f->requestsTo("logout").size(), 1);
     StoreFixture::settle();
-    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->messages()->toast());
     QCOMPARE(f->store->phase(), Phase::signIn);
 }
 
@@ -217,14 +217,14 @@ void StoreSessionTest::requestingTheCurrentTabOrPlaceDoesNothing()
 {
     f->answer("business-orders", R"({"items":[]})");
     f->enterWorkspace();
-    f->store->toggleHistory();
-    QTRY_VERIFY(f->store->history());
+    f->store->history()->toggle();
+    QTRY_VERIFY(f->store->history()->orders());
     const qsizetype before = f->server.requests().size();
 
     f->store->requestTab(Store::Tab::orders);
     f->store->requestPlace(u"cafe"_s);
     StoreFixture::settle();
-    QVERIFY(f->store->history()); // the history stays open
+    QVERIFY(f->store->history()->orders()); // the history stays open
     QCOMPARE(f->server.requests().size(), before);
 }
 
@@ -232,30 +232,30 @@ void StoreSessionTest::unsavedMenuEditsAreGuarded()
 {
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::menu);
-    QTRY_COMPARE(f->store->menu().size(), 2);
-    const QString key = f->store->menu().first().key.toString();
-    f->store->setField(key, Store::Field::name, u"چای سبز"_s);
-    QVERIFY(f->store->menuDirty());
+    QTRY_COMPARE(f->store->menu()->menu().size(), 2);
+    const QString key = f->store->menu()->menu().first().key.toString();
+    f->store->menu()->setField(key, MenuEditor::Field::name, u"چای سبز"_s);
+    QVERIFY(f->store->menu()->dirty());
 
     // Cancelling keeps the edits, the place and the tab.
     f->store->requestPlace(u"diner"_s);
-    QVERIFY(f->store->confirm());
-    QCOMPARE(f->store->confirm()->message, StoreTexts::unsavedMenu());
-    f->store->answerConfirm(false);
-    QVERIFY(!f->store->confirm());
+    QVERIFY(f->store->messages()->confirm());
+    QCOMPARE(f->store->messages()->confirm()->message, StoreTexts::unsavedMenu());
+    f->store->messages()->answerConfirm(false);
+    QVERIFY(!f->store->messages()->confirm());
     QCOMPARE(f->store->placeID(), u"cafe"_s);
-    QCOMPARE(f->store->field(key, Store::Field::name), u"چای سبز"_s);
+    QCOMPARE(f->store->menu()->field(key, MenuEditor::Field::name), u"چای سبز"_s);
 
     // Confirming throws the edits away before switching.
     f->store->requestTab(Store::Tab::orders);
-    QVERIFY(f->store->confirm());
-    f->store->answerConfirm(true);
-    QVERIFY(!f->store->menuDirty());
+    QVERIFY(f->store->messages()->confirm());
+    f->store->messages()->answerConfirm(true);
+    QVERIFY(!f->store->menu()->dirty());
     QCOMPARE(f->store->tab(), Store::Tab::orders);
 
     // A clean menu asks nothing.
     f->store->requestTab(Store::Tab::settings);
-    QVERIFY(!f->store->confirm());
+    QVERIFY(!f->store->messages()->confirm());
     QCOMPARE(f->store->tab(), Store::Tab::settings);
 }
 
@@ -266,7 +266,7 @@ void StoreSessionTest::unauthorisedWorkLeadsBackToSignInWithoutAToast()
     f->answer("me", R"({"error":"x"})", 401);
     f->store->requestTab(Store::Tab::settings);
     QTRY_COMPARE(f->store->phase(), Phase::signIn);
-    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->messages()->toast());
     QVERIFY(!f->store->placeID());
 }
 
@@ -285,30 +285,30 @@ void StoreSessionTest::workForAFormerPlaceChangesNothing()
     f->answer("business-staff", R"({"error":"دیر رسید"})", 500);
     f->store->requestTab(Store::Tab::settings);
     f->store->requestPlace(u"diner"_s);
-    QTRY_VERIFY(f->store->ordering());
+    QTRY_VERIFY(f->store->settings()->ordering());
     QVERIFY(f->repliesArrived("ordering"));
     QVERIFY(f->repliesArrived("business-staff"));
-    QCOMPARE(f->store->ordering()->replySeconds, 300);
-    QVERIFY(f->store->staff().isEmpty());
-    QVERIFY(!f->store->toast());
+    QCOMPARE(f->store->settings()->ordering()->replySeconds, 300);
+    QVERIFY(f->store->settings()->staff().isEmpty());
+    QVERIFY(!f->store->messages()->toast());
 }
 
 void StoreSessionTest::toastsReplaceEachOtherAndExpire()
 {
-    f->store->show(u"یک"_s);
+    f->store->messages()->show(u"یک"_s);
     f->clock.advance(2s);
-    f->store->show(u"دو"_s);
+    f->store->messages()->show(u"دو"_s);
     f->clock.advance(2s);
-    QCOMPARE(f->store->toast(), u"دو"_s); // the first wait ended without effect
+    QCOMPARE(f->store->messages()->toast(), u"دو"_s); // the first wait ended without effect
     f->clock.advance(2s);
-    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->messages()->toast());
 
     // The same text again does not extend the first one's life.
-    f->store->show(u"سه"_s);
+    f->store->messages()->show(u"سه"_s);
     f->clock.advance(2s);
-    f->store->show(u"سه"_s);
+    f->store->messages()->show(u"سه"_s);
     f->clock.advance(2s);
-    QVERIFY(!f->store->toast());
+    QVERIFY(!f->store->messages()->toast());
 }
 
 void StoreSessionTest::leavingClearsTheBadge()
@@ -339,22 +339,22 @@ void StoreSessionTest::unsavableSettingsAreReportedAndKept()
     f->preferences.writableValue = writable;
 
     f->enterWorkspace(); // the place chosen at sign-in is saved too
-    QCOMPARE(f->store->toast(), report);
+    QCOMPARE(f->store->messages()->toast(), report);
 
     f->clock.advance(5s);
     f->store->requestPlace(u"diner"_s);
     QCOMPARE(f->store->placeID(), u"diner"_s);
-    QCOMPARE(f->store->toast(), report);
+    QCOMPARE(f->store->messages()->toast(), report);
 
     f->clock.advance(5s);
-    f->store->toggleSound();
-    QVERIFY(f->store->sound());
-    QCOMPARE(f->store->toast(), report);
+    f->store->notifications()->toggleSound();
+    QVERIFY(f->store->notifications()->sound());
+    QCOMPARE(f->store->messages()->toast(), report);
 
     f->clock.advance(5s);
     f->store->setServerText(f->server.apiBase().toString());
     f->store->saveServer();
-    QCOMPARE(f->store->toast(), report);
+    QCOMPARE(f->store->messages()->toast(), report);
 }
 
 QTEST_GUILESS_MAIN(StoreSessionTest)

@@ -6,7 +6,7 @@
 using namespace Qt::StringLiterals;
 using Request = HttpTestServer::Request;
 using Reply = HttpTestServer::Reply;
-using Change = std::function<void(Store &)>;
+using Change = std::function<void(PlaceSettings &)>;
 
 class StoreSettingsTest : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ void StoreSettingsTest::openSettings(const QString &place)
     f->preferences.placeValue = place;
     f->enterWorkspace();
     f->store->requestTab(Store::Tab::settings);
-    QTRY_VERIFY(f->store->ordering());
+    QTRY_VERIFY(f->store->settings()->ordering());
 }
 
 QList<Request> StoreSettingsTest::posts() const
@@ -86,8 +86,8 @@ void StoreSettingsTest::loadAsksForStaffOnlyAsOwner()
 
     openSettings(place);
     StoreFixture::settle();
-    QCOMPARE(f->store->ordering(), (Ordering{true, false, 300}));
-    QCOMPARE(f->store->staff(), staff);
+    QCOMPARE(f->store->settings()->ordering(), (Ordering{true, false, 300}));
+    QCOMPARE(f->store->settings()->staff(), staff);
     QCOMPARE(f->requestsTo("ordering").size(), 1);
     QCOMPARE(f->requestsTo("ordering").first().query, "place=" + place.toUtf8());
     QCOMPARE(f->requestsTo("business-staff").size(), staffLoads);
@@ -105,17 +105,17 @@ void StoreSettingsTest::failedLoadChangesNeitherField()
 {
     QFETCH(QByteArray, failing);
     openSettings();
-    const std::optional<Ordering> ordering = f->store->ordering();
-    const QList<StaffMember> staff = f->store->staff();
+    const std::optional<Ordering> ordering = f->store->settings()->ordering();
+    const QList<StaffMember> staff = f->store->settings()->staff();
 
     f->answer("ordering", R"({"enabled":false,"open":true,"replySeconds":60})");
     f->answer("business-staff", R"({"staff":[]})");
     f->answer(failing, R"({"error":"load failed"})", 500);
-    f->store->loadSettings();
-    QTRY_COMPARE(f->store->toast(), u"load failed"_s);
+    f->store->settings()->load();
+    QTRY_COMPARE(f->store->messages()->toast(), u"load failed"_s);
     StoreFixture::settle();
-    QCOMPARE(f->store->ordering(), ordering);
-    QCOMPARE(f->store->staff(), staff);
+    QCOMPARE(f->store->settings()->ordering(), ordering);
+    QCOMPARE(f->store->settings()->staff(), staff);
 }
 
 void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
@@ -135,40 +135,40 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
         return body;
     };
     const QString open = StoreTexts::openStateSaved();
-    QTest::newRow("open") << Change([](Store &s) { s.setOpen(u"open"_s); })
+    QTest::newRow("open") << Change([](PlaceSettings &s) { s.setOpen(u"open"_s); })
                           << QByteArray("business-open-state") << openState("open") << open;
-    QTest::newRow("closed") << Change([](Store &s) { s.setOpen(u"closed"_s); })
+    QTest::newRow("closed") << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
                             << QByteArray("business-open-state") << openState("closed") << open;
     QTest::newRow("working hours")
-        << Change([](Store &s) { s.setOpen(u"schedule"_s); }) << QByteArray("business-open-state")
+        << Change([](PlaceSettings &s) { s.setOpen(u"schedule"_s); }) << QByteArray("business-open-state")
         << openState("schedule") << open;
 
     const QString ordering = StoreTexts::orderingSaved();
-    QTest::newRow("ordering on") << Change([](Store &s) { s.setOrdering(true); })
+    QTest::newRow("ordering on") << Change([](PlaceSettings &s) { s.setOrdering(true); })
                                  << QByteArray("business-ordering")
                                  << QJsonObject{{u"place"_s, place}, {u"enabled"_s, true}}
                                  << ordering;
-    QTest::newRow("ordering off") << Change([](Store &s) { s.setOrdering(false); })
+    QTest::newRow("ordering off") << Change([](PlaceSettings &s) { s.setOrdering(false); })
                                   << QByteArray("business-ordering")
                                   << QJsonObject{{u"place"_s, place}, {u"enabled"_s, false}}
                                   << ordering;
 
     const QString reply = StoreTexts::replySaved();
     QTest::newRow("reply in 1 minute")
-        << Change([](Store &s) { s.setReply(1); }) << QByteArray("business-ordering")
+        << Change([](PlaceSettings &s) { s.setReply(1); }) << QByteArray("business-ordering")
         << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 60}} << reply;
     QTest::newRow("reply in 30 minutes")
-        << Change([](Store &s) { s.setReply(30); }) << QByteArray("business-ordering")
+        << Change([](PlaceSettings &s) { s.setReply(30); }) << QByteArray("business-ordering")
         << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 1800}} << reply;
 
     const QString staff = StoreTexts::staffSaved();
     QTest::newRow("access given, name trimmed")
-        << Change([](Store &s) { s.setStaff(u" \tnima\u00a0"_s, u"staff"_s); })
+        << Change([](PlaceSettings &s) { s.setStaff(u" \tnima\u00a0"_s, u"staff"_s); })
         << QByteArray("business-staff")
         << QJsonObject{{u"place"_s, place}, {u"username"_s, u"nima"_s}, {u"role"_s, u"staff"_s}}
         << staff;
     QTest::newRow("access removed")
-        << Change([](Store &s) { s.setStaff(u"sara"_s, u"none"_s); })
+        << Change([](PlaceSettings &s) { s.setStaff(u"sara"_s, u"none"_s); })
         << QByteArray("business-staff")
         << QJsonObject{{u"place"_s, place}, {u"username"_s, u"sara"_s}, {u"role"_s, u"none"_s}}
         << staff;
@@ -185,8 +185,8 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded()
     f->answer("business-panels", f->panelsJson.replace(R"("revision":"r1")", R"("revision":"r7")"));
     const qsizetype loads = orderingLoads();
 
-    change(*f->store);
-    QTRY_COMPARE(f->store->toast(), confirmation);
+    change(*f->store->settings());
+    QTRY_COMPARE(f->store->messages()->toast(), confirmation);
     const QList<Request> sent = posts();
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().path.endsWith('/' + path));
@@ -200,12 +200,12 @@ void StoreSettingsTest::invalidInputSendsNothing_data()
     QTest::addColumn<QString>("message");
 
     const QString reply = StoreTexts::replyOutOfRange();
-    QTest::newRow("reply in 0 minutes") << Change([](Store &s) { s.setReply(0); }) << reply;
-    QTest::newRow("reply in 31 minutes") << Change([](Store &s) { s.setReply(31); }) << reply;
-    QTest::newRow("empty username") << Change([](Store &s) { s.setStaff(QString(), u"staff"_s); })
+    QTest::newRow("reply in 0 minutes") << Change([](PlaceSettings &s) { s.setReply(0); }) << reply;
+    QTest::newRow("reply in 31 minutes") << Change([](PlaceSettings &s) { s.setReply(31); }) << reply;
+    QTest::newRow("empty username") << Change([](PlaceSettings &s) { s.setStaff(QString(), u"staff"_s); })
                                     << StoreTexts::staffNameMissing();
     QTest::newRow("username of spaces")
-        << Change([](Store &s) { s.setStaff(u" \t\u00a0"_s, u"staff"_s); })
+        << Change([](PlaceSettings &s) { s.setStaff(u" \t\u00a0"_s, u"staff"_s); })
         << StoreTexts::staffNameMissing();
 }
 
@@ -216,8 +216,8 @@ void StoreSettingsTest::invalidInputSendsNothing()
     openSettings();
     const qsizetype loads = orderingLoads();
 
-    change(*f->store);
-    QCOMPARE(f->store->toast(), message);
+    change(*f->store->settings());
+    QCOMPARE(f->store->messages()->toast(), message);
     StoreFixture::settle();
     QVERIFY(posts().isEmpty());
     QCOMPARE(orderingLoads(), loads);
@@ -228,14 +228,14 @@ void StoreSettingsTest::refusedChangeIsReportedWithoutReload_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QByteArray>("refusing");
 
-    QTest::newRow("ordering") << Change([](Store &s) { s.setOrdering(false); })
+    QTest::newRow("ordering") << Change([](PlaceSettings &s) { s.setOrdering(false); })
                               << QByteArray("business-ordering");
-    QTest::newRow("staff") << Change([](Store &s) { s.setStaff(u"nima"_s, u"owner"_s); })
+    QTest::newRow("staff") << Change([](PlaceSettings &s) { s.setStaff(u"nima"_s, u"owner"_s); })
                            << QByteArray("business-staff");
-    QTest::newRow("open state") << Change([](Store &s) { s.setOpen(u"closed"_s); })
+    QTest::newRow("open state") << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
                                 << QByteArray("business-open-state");
     QTest::newRow("places before the open state")
-        << Change([](Store &s) { s.setOpen(u"closed"_s); }) << QByteArray("business-panels");
+        << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); }) << QByteArray("business-panels");
 }
 
 void StoreSettingsTest::refusedChangeIsReportedWithoutReload()
@@ -245,10 +245,10 @@ void StoreSettingsTest::refusedChangeIsReportedWithoutReload()
     openSettings();
     f->answer(refusing, R"({"error":"not allowed"})", 403);
     const qsizetype loads = orderingLoads();
-    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+    QSignalSpy toasts(f->store->messages(), &Messages::toastChanged);
 
-    change(*f->store);
-    QTRY_COMPARE(f->store->toast(), u"not allowed"_s);
+    change(*f->store->settings());
+    QTRY_COMPARE(f->store->messages()->toast(), u"not allowed"_s);
     StoreFixture::settle();
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(orderingLoads(), loads);
@@ -262,9 +262,9 @@ void StoreSettingsTest::openStateForAPlaceNoLongerListedChecksTheSignIn()
     const qsizetype cafeLoads = orderingLoads();
     f->answer("business-panels",
               R"({"items":[{"id":"diner","role":"staff","revision":"r9","data":{}}]})");
-    QSignalSpy toasts(f->store.get(), &Store::toastChanged);
+    QSignalSpy toasts(f->store->messages(), &Messages::toastChanged);
 
-    f->store->setOpen(u"open"_s);
+    f->store->settings()->setOpen(u"open"_s);
     QTRY_COMPARE(f->store->placeID(), u"diner"_s);
     QCOMPARE(f->requestsTo("me").size(), 2);
     QTRY_COMPARE(orderingLoads(), cafeLoads + 1);
@@ -284,9 +284,9 @@ void StoreSettingsTest::staffListComesFromTheReload()
                                     ? R"({"staff":[{"username":"sara","role":"staff"}]})"
                                     : R"({"staff":[{"username":"omid","role":"owner"}]})");
     });
-    f->store->setStaff(u"sara"_s, u"none"_s);
-    QTRY_COMPARE(f->store->toast(), StoreTexts::staffSaved());
-    QTRY_COMPARE(f->store->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
+    f->store->settings()->setStaff(u"sara"_s, u"none"_s);
+    QTRY_COMPARE(f->store->messages()->toast(), StoreTexts::staffSaved());
+    QTRY_COMPARE(f->store->settings()->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
 }
 
 QTEST_GUILESS_MAIN(StoreSettingsTest)

@@ -1,12 +1,12 @@
 #include "models/recordroles.h"
 
-#include "buttonkind.h"
 #include "fa.h"
+#include "models/orderparts.h"
+#include "models/rolename.h"
 #include "models/shorttext.h"
 #include "orderflow.h"
 
 #include <QVariantList>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +20,12 @@ QVariantList lines(const Order &order)
 {
     QVariantList lines;
     for (const OrderItem &item : ShortText::shownLines(order.items)) {
-        lines.append(QVariantMap{
-            {u"id"_s, item.id},
-            {u"name"_s, ShortText::name(item.name)},
-            {u"qty"_s, Fa::number(item.qty)},
-            {u"lineTotal"_s, Fa::money(item.lineTotal)},
-        });
+        lines.append(QVariant::fromValue(OrderLineView{
+            .id = item.id,
+            .name = ShortText::name(item.name),
+            .qty = Fa::number(item.qty),
+            .lineTotal = Fa::money(item.lineTotal),
+        }));
     }
     return lines;
 }
@@ -47,11 +47,11 @@ QVariantList actions(const Order &order)
 {
     QVariantList actions;
     for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
-        actions.append(QVariantMap{
-            {u"status"_s, action.status},
-            {u"label"_s, action.label},
-            {u"kind"_s, int(buttonKind(action.kind))},
-        });
+        actions.append(QVariant::fromValue(OrderAnswerView{
+            .status = action.status,
+            .label = action.label,
+            .kind = buttonKind(action.kind),
+        }));
     }
     return actions;
 }
@@ -70,6 +70,9 @@ QList<RecordListModel<Panel>::Role> panel()
         {"title", [](const Panel &p) { return ShortText::name(p.title); }},
         {"role", [](const Panel &p) { return p.role; }},
         {"isOwner", [](const Panel &p) { return p.isOwner(); }},
+        // The place switcher's text: "title — role name".
+        {"choice",
+         [](const Panel &p) { return ShortText::name(p.title) + u" — "_s + roleName(p.role); }},
     };
 }
 
@@ -163,6 +166,7 @@ QList<RecordListModel<StaffMember>::Role> staffMember()
         // For the eye only: the access buttons send the whole name.
         {"shownName", [](const StaffMember &s) { return ShortText::name(s.username); }},
         {"role", [](const StaffMember &s) { return s.role; }},
+        {"roleName", [](const StaffMember &s) { return roleName(s.role); }},
     };
 }
 

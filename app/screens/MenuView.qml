@@ -15,7 +15,7 @@ Item {
     property string newPrice
     property string newCategory
 
-    readonly property bool owner: Store.isOwner
+    readonly property bool owner: Store.place.isOwner
 
     // A rounded text field for Persian text.
     component TextBox: TextField {
@@ -60,7 +60,7 @@ Item {
             visible: view.owner
             Layout.fillWidth: true
             placeholderText: "نام"
-            onTextEdited: Store.setField(row.key, Store.Field.name, text)
+            onTextEdited: Store.menu.setField(row.key, MenuEditor.Field.name, text)
 
             Binding on text {
                 value: row.name
@@ -75,7 +75,7 @@ Item {
             Layout.preferredWidth: 130
             placeholderText: "بدون قیمت"
             Accessible.name: "قیمت " + row.name + " به تومان"
-            onTextEdited: Store.setField(row.key, Store.Field.price, text)
+            onTextEdited: Store.menu.setField(row.key, MenuEditor.Field.price, text)
 
             Binding on text {
                 value: row.price
@@ -120,7 +120,7 @@ Item {
                 onToggled: {
                     const wanted = checked;
                     checked = Qt.binding(() => row.available);
-                    Store.setAvailable(row.key, wanted);
+                    Store.menu.setAvailable(row.key, wanted);
                 }
             }
         }
@@ -130,7 +130,7 @@ Item {
             kind: ButtonKind.Danger
             text: "حذف"
             Accessible.name: "حذف " + row.name
-            onClicked: Store.remove(row.key)
+            onClicked: Store.menu.remove(row.key)
         }
     }
 
@@ -150,13 +150,13 @@ Item {
             }
             Chip {
                 objectName: "dirtyChip"
-                visible: view.owner && Store.menuDirty
+                visible: view.owner && Store.menu.dirty
                 text: "تغییر ذخیره‌نشده داری"
             }
             Pill {
                     kind: ButtonKind.Quiet
                 text: "بازخوانی منو"
-                onClicked: Store.reloadMenu()
+                onClicked: Store.menu.reload()
             }
         }
 
@@ -183,7 +183,7 @@ Item {
         Repeater {
             id: groups
 
-            model: Store.menuGroups
+            model: Store.menu.groups
 
             Card {
                 id: group
@@ -275,7 +275,7 @@ Item {
                         palette.dark: Theme.border
 
                         Instantiator {
-                            model: Store.menuCategories
+                            model: Store.menu.categories
 
                             MenuItem {
                                 required property string modelData
@@ -295,7 +295,7 @@ Item {
                     kind: ButtonKind.Plain
                 text: "افزودن به منو"
                 onClicked: {
-                    if (Store.add(view.newName, view.newPrice, view.newCategory)) {
+                    if (Store.menu.add(view.newName, view.newPrice, view.newCategory)) {
                         view.newName = "";
                         view.newPrice = "";
                     }
@@ -308,8 +308,8 @@ Item {
             visible: view.owner
                 kind: ButtonKind.Primary
             text: "ذخیرهٔ منو"
-            enabled: Store.menuDirty && !Store.savingMenu
-            onClicked: Store.saveMenu()
+            enabled: Store.menu.dirty && !Store.menu.saving
+            onClicked: Store.menu.save()
         }
     }
 }

@@ -12,14 +12,13 @@ Card {
     required property var order
     // Whether the answer buttons may be shown; a report shows none.
     property bool actions: true
-    // Advanced once a second by whoever shows waiting orders, so that the
-    // countdown is redrawn between polls.
-    property int tick: 0
-
-    readonly property var countdown: {
-        card.tick;
-        Store.skew;
-        return Store.countdown(card.order.status, card.order.replyBy);
+    // Ticks with the one shared clock while the order waits and the card
+    // can be seen.
+    readonly property OrderCountdown countdown: OrderCountdown {
+        clock: Store.orders.countdownClock
+        running: card.visible && card.Window.visibility !== Window.Hidden
+        status: card.order.status
+        replyBy: card.order.replyBy
     }
 
     highlight: countdown.waiting
@@ -95,7 +94,7 @@ Card {
                     visible: text !== ""
                     font: countdownRow.font
                     color: countdownRow.color
-                    text: card.countdown.clock
+                    text: card.countdown.digits
                 }
                 PlainLabel {
                     font: countdownRow.font
@@ -207,7 +206,7 @@ Card {
 
                     kind: answer.modelData.kind
                     text: answer.modelData.label
-                    onClicked: Store.act(card.order.record, answer.modelData.status)
+                    onClicked: Store.orders.act(card.order.record, answer.modelData.status)
                 }
             }
         }

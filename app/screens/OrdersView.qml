@@ -13,23 +13,11 @@ Item {
     id: view
     objectName: "ordersView"
 
-    // One clock for every card's countdown, running only while an order
-    // waits for an answer and the list can be seen.
-    property int tick: 0
-
-    Timer {
-        interval: 1000
-        repeat: true
-        running: Store.waiting > 0 && view.visible && view.Window.visibility !== Window.Hidden
-        onTriggered: view.tick++
-    }
-
     // The open orders or the history, below the screen's header.
     component OrderList: ListView {
         id: list
 
         required property bool history
-        property int tick: 0
         readonly property real columnWidth: PageColumn.width(width)
 
         spacing: 10
@@ -72,27 +60,27 @@ Item {
                         Pill {
                             objectName: "soundButton"
                             kind: ButtonKind.Quiet
-                            text: "صدای سفارش تازه: " + (Store.sound ? "روشن" : "خاموش")
-                            onClicked: Store.toggleSound()
+                            text: "صدای سفارش تازه: " + (Store.notifications.sound ? "روشن" : "خاموش")
+                            onClicked: Store.notifications.toggleSound()
                         }
                         Pill {
                             objectName: "historyButton"
                             kind: ButtonKind.Quiet
                             text: list.history ? "سفارش‌های جاری" : "تاریخچه"
-                            onClicked: Store.toggleHistory()
+                            onClicked: Store.history.toggle()
                         }
                     }
 
                     BusyIndicator {
                         objectName: "ordersProgress"
-                        visible: !list.history && !Store.loaded
+                        visible: !list.history && !Store.orders.loaded
                         running: visible
                         Layout.alignment: Qt.AlignHCenter
                     }
 
                     PlainLabel {
                         objectName: "ordersEmpty"
-                        visible: list.count === 0 && (list.history || Store.loaded)
+                        visible: list.count === 0 && (list.history || Store.orders.loaded)
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
@@ -110,7 +98,6 @@ Item {
                 x: (list.width - width) / 2
                 width: list.columnWidth
                 order: model
-                tick: list.tick
             }
         }
 
@@ -122,13 +109,13 @@ Item {
                 Pill {
                     id: older
                     objectName: "olderButton"
-                    visible: list.history && Store.historyMore
+                    visible: list.history && Store.history.more
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left
                     anchors.leftMargin: (list.width - list.columnWidth) / 2
                     kind: ButtonKind.Plain
                     text: "سفارش‌های قدیمی‌تر"
-                    onClicked: Store.loadMoreHistory()
+                    onClicked: Store.history.loadMore()
                 }
             }
         }
@@ -139,18 +126,16 @@ Item {
     OrderList {
         objectName: "orderList"
         anchors.fill: parent
-        visible: !Store.historyShown
+        visible: !Store.history.shown
         history: false
-        model: Store.active
-        tick: view.tick
+        model: Store.orders.active
     }
 
     OrderList {
         objectName: "orderList"
         anchors.fill: parent
-        visible: Store.historyShown
+        visible: Store.history.shown
         history: true
-        model: Store.history
-        tick: view.tick
+        model: Store.history.orders
     }
 }

@@ -12,14 +12,14 @@ Dialog {
     id: sheet
     objectName: "reasonSheet"
 
-    readonly property var request: Store.reasonRequest
+    readonly property var request: Store.orders.reasonRequest
     readonly property bool requested: request.present
 
     // Closes the sheet through the store and sends the trimmed reason; a
     // blank reason sends nothing.
     function send() {
-        if (Store.canSendReason(field.text))
-            Store.sendReason(field.text);
+        if (Store.orders.canSendReason(field.text))
+            Store.orders.sendReason(field.text);
     }
 
     function follow() {
@@ -44,7 +44,7 @@ Dialog {
     onRequestChanged: follow()
     Component.onCompleted: follow()
     // Escape drops the request; nothing is sent.
-    onRejected: Store.dismissReason()
+    onRejected: Store.orders.dismissReason()
 
     background: Rectangle {
         color: Theme.bg
@@ -94,7 +94,7 @@ Dialog {
                 border.width: field.activeFocus ? 2 : 1
             }
             onTextChanged: {
-                const limited = Store.limitReason(text);
+                const limited = Store.orders.limitReason(text);
                 if (limited !== text)
                     text = limited;
             }
@@ -108,14 +108,14 @@ Dialog {
                 objectName: "reasonConfirm"
                 kind: ButtonKind.Danger
                 text: sheet.requested ? sheet.request.label : ""
-                enabled: Store.canSendReason(field.text)
+                enabled: Store.orders.canSendReason(field.text)
                 onClicked: sheet.send()
             }
             Pill {
                 objectName: "reasonCancel"
                 kind: ButtonKind.Quiet
                 text: "انصراف"
-                onClicked: Store.dismissReason()
+                onClicked: Store.orders.dismissReason()
             }
         }
     }

@@ -75,14 +75,14 @@ Pane {
     Toast {
         objectName: "toast"
         parent: T.Overlay.overlay
-        text: Store.toast
+        text: Store.messages.toast
     }
 
     ConfirmDialog {
         objectName: "confirmDialog"
-        shown: Store.confirm.present
-        message: Store.confirm.message
-        onAnswered: proceed => Store.answerConfirm(proceed)
+        shown: Store.messages.confirm.present
+        message: Store.messages.confirm.message
+        onAnswered: proceed => Store.messages.answerConfirm(proceed)
     }
 
     // The reason sheet opens itself while the store holds a reason request.

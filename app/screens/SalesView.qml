@@ -13,9 +13,7 @@ import "pagecolumn.js" as PageColumn
 Item {
     id: view
 
-    // One clock for the countdown of a waiting order in the range.
-    property int tick: 0
-    readonly property bool reported: Store.sales.loaded
+    readonly property bool reported: Store.sales.summary.loaded
     readonly property real columnWidth: PageColumn.width(list.width)
     // A report is shown from its top, however much its header grows once it
     // is laid out; the user's own scrolling ends that.
@@ -28,9 +26,9 @@ Item {
     }
 
     Connections {
-        target: Store
+        target: Store.sales
 
-        function onSalesChanged() {
+        function onReportChanged() {
             view.showTop = true;
             view.scrollToTop();
         }
@@ -76,18 +74,11 @@ Item {
         color: Theme.ink
     }
 
-    Timer {
-        interval: 1000
-        repeat: true
-        running: Store.waiting > 0 && view.visible && view.Window.visibility !== Window.Hidden
-        onTriggered: view.tick++
-    }
-
     ListView {
         id: list
         objectName: "salesList"
         anchors.fill: parent
-        model: view.reported ? Store.salesOrders : null
+        model: view.reported ? Store.sales.orders : null
         spacing: 10
         topMargin: 20
         bottomMargin: 20
@@ -133,29 +124,29 @@ Item {
                     Pill {
                         kind: ButtonKind.Quiet
                         text: "امروز"
-                        onClicked: Store.showSalesToday()
+                        onClicked: Store.sales.showToday()
                     }
                     Pill {
                         kind: ButtonKind.Quiet
                         text: "این هفته (از شنبه)"
-                        onClicked: Store.showSalesThisWeek()
+                        onClicked: Store.sales.showThisWeek()
                     }
                     PersianDatePicker {
                         objectName: "fromPicker"
                         title: "از تاریخ"
-                        value: Store.salesFrom
-                        onPicked: day => Store.salesFrom = day
+                        value: Store.sales.from
+                        onPicked: day => Store.sales.from = day
                     }
                     PersianDatePicker {
                         objectName: "toPicker"
                         title: "تا تاریخ"
-                        value: Store.salesTo
-                        onPicked: day => Store.salesTo = day
+                        value: Store.sales.to
+                        onPicked: day => Store.sales.to = day
                     }
                     Pill {
                         kind: ButtonKind.Plain
                         text: "نمایش بازه"
-                        onClicked: Store.showSalesRange()
+                        onClicked: Store.sales.showRange()
                     }
                 }
 
@@ -187,7 +178,7 @@ Item {
                         wrapMode: Text.Wrap
                         color: Theme.ink
                         font.weight: Font.Medium
-                        text: Store.sales.rangeLine
+                        text: Store.sales.summary.rangeLine
                     }
 
                     RowLayout {
@@ -197,10 +188,10 @@ Item {
 
                         Repeater {
                             model: [
-                                {value: Store.sales.completedValue, label: "ارزش سفارش‌های تحویل‌شده"},
-                                {value: Store.sales.completedCount, label: "سفارش تحویل‌شده"},
-                                {value: Store.sales.completedAverage, label: "میانگین هر سفارش"},
-                                {value: Store.sales.notDelivered, label: "رد شده · لغو شده · بی‌پاسخ"},
+                                {value: Store.sales.summary.completedValue, label: "ارزش سفارش‌های تحویل‌شده"},
+                                {value: Store.sales.summary.completedCount, label: "سفارش تحویل‌شده"},
+                                {value: Store.sales.summary.completedAverage, label: "میانگین هر سفارش"},
+                                {value: Store.sales.summary.notDelivered, label: "رد شده · لغو شده · بی‌پاسخ"},
                             ]
 
                             Stat {
@@ -229,7 +220,7 @@ Item {
                             spacing: 6
 
                             Repeater {
-                                model: Store.salesDays
+                                model: Store.sales.days
 
                                 RowLayout {
                                     required property string dayText
@@ -257,8 +248,8 @@ Item {
                                         objectName: "dayBar"
                                         // The scale is the whole report's.
                                         readonly property real barWidth: {
-                                            Store.sales;
-                                            return Store.dayBarWidth(parent.amount);
+                                            Store.sales.summary;
+                                            return Store.sales.dayBarWidth(parent.amount);
                                         }
                                         Layout.preferredWidth: barWidth
                                         Layout.minimumWidth: barWidth
@@ -296,7 +287,7 @@ Item {
                             }
                             Repeater {
                                 id: topItems
-                                model: Store.salesTopItems
+                                model: Store.sales.topItems
 
                                 RowLayout {
                                     required property string name
@@ -349,7 +340,6 @@ Item {
             width: view.columnWidth
             order: model
             actions: false
-            tick: view.tick
         }
     }
 }

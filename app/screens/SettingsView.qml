@@ -17,10 +17,10 @@ Item {
     property string staffName
     property string staffRole: "staff"
 
-    readonly property bool owner: Store.isOwner
-    readonly property bool loaded: Store.ordering.loaded
-    readonly property bool hasLinks: Store.publicMenuLink.toString() !== ""
-                                     && Store.qrLink.toString() !== ""
+    readonly property bool owner: Store.place.isOwner
+    readonly property bool loaded: Store.settings.ordering.loaded
+    readonly property bool hasLinks: Store.settings.publicMenuLink.toString() !== ""
+                                     && Store.settings.qrLink.toString() !== ""
     readonly property var roleChoices: [
         {value: "staff", text: "کارمند (سفارش و موجودی)"},
         {value: "owner", text: "مالک (همه‌چیز)"},
@@ -29,13 +29,13 @@ Item {
     // The stepper starts from the deadline the server holds.
     function takeReply() {
         if (loaded)
-            reply = Store.replyStepperValue;
+            reply = Store.settings.replyStepperValue;
     }
 
     Component.onCompleted: takeReply()
 
     Connections {
-        target: Store
+        target: Store.settings
 
         function onOrderingChanged() {
             view.takeReply();
@@ -109,7 +109,7 @@ Item {
                 Layout.fillWidth: true
 
                 PlainLabel {
-                    readonly property string word: Store.ordering.open ? "باز" : "بسته"
+                    readonly property string word: Store.settings.ordering.open ? "باز" : "بسته"
 
                     objectName: "openLine"
                     Layout.fillWidth: true
@@ -127,17 +127,17 @@ Item {
                     Pill {
                         kind: ButtonKind.Plain
                         text: "تا ۲ ساعت باز"
-                        onClicked: Store.setOpen("open")
+                        onClicked: Store.settings.setOpen("open")
                     }
                     Pill {
                         kind: ButtonKind.Plain
                         text: "تا ۲ ساعت بسته"
-                        onClicked: Store.setOpen("closed")
+                        onClicked: Store.settings.setOpen("closed")
                     }
                     Pill {
                         kind: ButtonKind.Quiet
                         text: "طبق ساعت کاری"
-                        onClicked: Store.setOpen("schedule")
+                        onClicked: Store.settings.setOpen("schedule")
                     }
                 }
             }
@@ -152,8 +152,8 @@ Item {
                 Layout.fillWidth: true
 
                 PlainLabel {
-                    readonly property string word: Store.ordering.enabled ? "روشن" : "خاموش"
-                    readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.replyMinutes)
+                    readonly property string word: Store.settings.ordering.enabled ? "روشن" : "خاموش"
+                    readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.settings.replyMinutes)
                                                        + " دقیقه"
 
                     objectName: "orderingLine"
@@ -173,8 +173,8 @@ Item {
                     Pill {
                         objectName: "orderingButton"
                         kind: ButtonKind.Plain
-                        text: Store.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
-                        onClicked: Store.setOrdering(!Store.ordering.enabled)
+                        text: Store.settings.ordering.enabled ? "خاموش کردن سفارش" : "روشن کردن سفارش"
+                        onClicked: Store.settings.setOrdering(!Store.settings.ordering.enabled)
                     }
                     // The label shows `reply` itself, so that a deadline over
                     // the stepper's range held by the server reads as it is.
@@ -228,7 +228,7 @@ Item {
                     Pill {
                         kind: ButtonKind.Plain
                         text: "ثبت مهلت"
-                        onClicked: Store.setReply(view.reply)
+                        onClicked: Store.settings.setReply(view.reply)
                     }
                 }
                 PlainLabel {
@@ -254,14 +254,14 @@ Item {
                 Layout.fillWidth: true
 
                 Repeater {
-                    model: Store.staff
+                    model: Store.settings.staff
 
                     RowLayout {
                         id: member
 
                         required property string username
                         required property string shownName
-                        required property string role
+                        required property string roleName
 
                         objectName: "staffRow"
                         Layout.fillWidth: true
@@ -277,13 +277,13 @@ Item {
                         }
                         Chip {
                             objectName: "staffRole"
-                            text: Store.roleName(member.role)
+                            text: member.roleName
                         }
                         Pill {
                             visible: member.username !== Store.me.username
                             kind: ButtonKind.Danger
                             text: "حذف دسترسی"
-                            onClicked: Store.setStaff(member.username, "none")
+                            onClicked: Store.settings.setStaff(member.username, "none")
                         }
                     }
                 }
@@ -313,7 +313,7 @@ Item {
                         kind: ButtonKind.Plain
                         text: "دادن دسترسی"
                         onClicked: {
-                            Store.setStaff(view.staffName, view.staffRole);
+                            Store.settings.setStaff(view.staffName, view.staffRole);
                             view.staffName = "";
                         }
                     }
@@ -330,8 +330,8 @@ Item {
                 ThemedSwitch {
                     objectName: "soundSwitch"
                     text: "صدای سفارش تازه"
-                    checked: Store.sound
-                    onToggled: Store.sound = checked
+                    checked: Store.notifications.sound
+                    onToggled: Store.notifications.sound = checked
                 }
                 PlainLabel {
                     objectName: "notificationText"
@@ -340,7 +340,7 @@ Item {
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.caption
                     color: Theme.muted
-                    text: Store.notificationsAllowed ? "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجره‌های دیگر — هر سفارش تازه اعلان می‌شود. اگر برنامه را کامل ببندی، اعلانی نمی‌آید." : "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده می‌شود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."
+                    text: Store.notifications.allowed ? "اعلان سیستم روشن است. تا وقتی برنامه باز است — حتی با پنجرهٔ بسته یا پشت پنجره‌های دیگر — هر سفارش تازه اعلان می‌شود. اگر برنامه را کامل ببندی، اعلانی نمی‌آید." : "اعلان سیستم در دسترس نیست؛ سفارش تازه فقط درون پنجره و روی نشان نماد برنامه دیده می‌شود. سرویس اعلان میزکار را روشن کن. اگر برنامه را کامل ببندی، اعلانی نمی‌آید."
                 }
             }
 
@@ -358,11 +358,11 @@ Item {
 
                     WebLink {
                         text: "دیدن منوی عمومی"
-                        target: Store.publicMenuLink
+                        target: Store.settings.publicMenuLink
                     }
                     WebLink {
                         text: "دریافت QR برای چاپ"
-                        target: Store.qrLink
+                        target: Store.settings.qrLink
                     }
                 }
             }

@@ -10,8 +10,8 @@ import Tavrin.Core
 Item {
     id: workspace
 
-    readonly property bool bannerShown: Store.showsNewOrderBanner(Store.waiting, Store.tab,
-                                                                  Store.historyShown)
+    readonly property bool bannerShown: Store.showsNewOrderBanner(Store.orders.waiting, Store.tab,
+                                                                  Store.history.shown)
 
     // A wireless signal crossed out.
     component OfflineIcon: Canvas {
@@ -81,8 +81,8 @@ Item {
                 ThemedComboBox {
                     objectName: "placeSwitcher"
                     Layout.maximumWidth: Math.max(120, workspace.width / 3)
-                    model: Store.placeChoices
-                    textRole: "text"
+                    model: Store.places
+                    textRole: "choice"
                     valueRole: "id"
                     currentIndex: Store.placeIndex
                     Accessible.name: "کسب‌وکار"
@@ -93,7 +93,7 @@ Item {
                 }
                 Chip {
                     objectName: "roleChip"
-                    text: Store.placeRoleName
+                    text: Store.place.roleName
                 }
                 Pill {
                     objectName: "signOutButton"
@@ -105,7 +105,7 @@ Item {
 
             RowLayout {
                 objectName: "offlineBanner"
-                visible: Store.offline
+                visible: Store.orders.offline
                 Layout.fillWidth: true
                 spacing: 8
 
@@ -133,7 +133,7 @@ Item {
                 rightPadding: 14
                 topPadding: 8
                 bottomPadding: 8
-                text: Store.newOrderBanner
+                text: Store.orders.newOrderBanner
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) clicked()
                 Keys.onReturnPressed: clicked()
@@ -169,7 +169,7 @@ Item {
                         readonly property bool current: modelData === Store.tab
 
                         kind: current ? ButtonKind.Selected : ButtonKind.Quiet
-                        text: Store.tabLabel(modelData, Store.waiting)
+                        text: Store.tabLabel(modelData, Store.orders.waiting)
                         Accessible.selected: current
                         onClicked: Store.requestTab(modelData)
                     }

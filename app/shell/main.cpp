@@ -6,7 +6,7 @@
 #include "platform/allocatortuning.h"
 #include "shell.h"
 #include "singleinstance.h"
-#include "store.h"
+#include "session/store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

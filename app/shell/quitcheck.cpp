@@ -1,6 +1,6 @@
 #include "quitcheck.h"
 
-#include "store.h"
+#include "session/store.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +16,7 @@ QuitCheck::QuitCheck(const Store &store, Ask ask, QObject *parent)
 
 void QuitCheck::requestQuit()
 {
-    if (!m_store.menuDirty()) {
+    if (!m_store.menu()->dirty()) {
         Q_EMIT quitApproved();
         return;
     }

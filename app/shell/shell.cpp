@@ -11,7 +11,7 @@
 #include "quitcheck.h"
 #include "screens/theme.h"
 #include "singleinstance.h"
-#include "store.h"
+#include "session/store.h"
 #include "trayicon.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
     // The end of the desktop session asks like a quit does; the session
     // manager waits for the answer only as long as it allows interaction.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (m_store->menuDirty() && manager.allowsInteraction()) {
+        if (m_store->menu()->dirty() && manager.allowsInteraction()) {
             manager.release();
             requestQuit();
             manager.cancel();
@@ -61,7 +61,7 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
-                    m_store->refreshNotifications();
+                    m_store->notifications()->refresh();
             });
 }
 

@@ -74,8 +74,8 @@ void ScreenHarness::advance(int milliseconds)
 void ScreenHarness::allowNotifications(bool allowed)
 {
     m_fixture->notifier.allowed = allowed;
-    store().refreshNotifications();
-    waitFor([this, allowed] { return store().notificationsAllowed() == allowed; });
+    store().notifications()->refresh();
+    waitFor([this, allowed] { return store().notifications()->allowed() == allowed; });
 }
 
 void ScreenHarness::openLink(const QUrl &link)
@@ -88,8 +88,8 @@ void ScreenHarness::reset()
     Store &store = this->store();
     // A sign-in on its way would finish on top of the next state.
     waitFor([&store] { return !store.signingIn(); });
-    store.answerConfirm(false);
-    store.dismissReason();
+    store.messages()->answerConfirm(false);
+    store.orders()->dismissReason();
     store.changeServer();
     store.requestTab(Store::Tab::orders);
     store.setServerText(QString());
@@ -152,18 +152,18 @@ bool ScreenHarness::enterWorkspace(const QString &orders, bool staff)
     answer(u"business-orders"_s, orders.isEmpty() ? u"{\"items\":[],\"serverTime\":0}"_s : orders);
     store().start();
     Store &store = this->store();
-    return connectAndWait(Store::Phase::workspace) && waitFor([&store] { return store.loaded(); });
+    return connectAndWait(Store::Phase::workspace) && waitFor([&store] { return store.orders()->loaded(); });
 }
 
 bool ScreenHarness::editMenu()
 {
     Store &store = this->store();
     store.requestTab(Store::Tab::menu);
-    if (!waitFor([&store] { return !store.menu().isEmpty(); }))
+    if (!waitFor([&store] { return !store.menu()->menu().isEmpty(); }))
         return false;
-    const MenuItem &first = store.menu().first();
-    store.setField(first.key.toString(), Store::Field::name, first.name + u" *"_s);
-    return store.menuDirty();
+    const MenuItem &first = store.menu()->menu().first();
+    store.menu()->setField(first.key.toString(), MenuEditor::Field::name, first.name + u" *"_s);
+    return store.menu()->dirty();
 }
 
 QString ScreenHarness::order(const QString &id, const QString &status, const QString &number,

@@ -133,10 +133,10 @@ bool showMenu(ScreenHarness &h, bool staff)
     h.answer(u"business-panels"_s, samplePanels(staff ? u"staff"_s : u"owner"_s));
     h.store().requestTab(Store::Tab::menu);
     Store &store = h.store();
-    if (!QTest::qWaitFor([&store] { return store.menu().size() == 5; }, 5000))
+    if (!QTest::qWaitFor([&store] { return store.menu()->menu().size() == 5; }, 5000))
         return false;
     if (!staff)
-        store.setField(store.menu().at(1).key.toString(), Store::Field::price, u"65000"_s);
+        store.menu()->setField(store.menu()->menu().at(1).key.toString(), MenuEditor::Field::price, u"65000"_s);
     return true;
 }
 
@@ -150,7 +150,7 @@ bool showSettings(ScreenHarness &h, bool staff)
                                   u"{\"username\":\"sara\",\"role\":\"staff\"}]}"_s);
     h.store().requestTab(Store::Tab::settings);
     Store &store = h.store();
-    return QTest::qWaitFor([&store] { return store.ordering().has_value(); }, 5000);
+    return QTest::qWaitFor([&store] { return store.settings()->ordering().has_value(); }, 5000);
 }
 
 // Sales screen
@@ -210,8 +210,8 @@ bool showHistory(ScreenHarness &h)
     }
     h.answer(u"business-orders"_s,
              QString::fromUtf8(QJsonDocument(QJsonObject{{u"items"_s, page}}).toJson()));
-    h.store().toggleHistory();
-    return QTest::qWaitFor([&h] { return h.store().history().has_value(); }, 5000);
+    h.store().history()->toggle();
+    return QTest::qWaitFor([&h] { return h.store().history()->orders().has_value(); }, 5000);
 }
 
 // The owner on the sales tab with the sample week.
@@ -222,7 +222,7 @@ bool showSales(ScreenHarness &h)
     h.answer(u"business-sales"_s, sampleReport(h.fixture().clock.now()));
     h.store().requestTab(Store::Tab::sales);
     Store &store = h.store();
-    return QTest::qWaitFor([&store] { return store.sales().has_value(); }, 5000);
+    return QTest::qWaitFor([&store] { return store.sales()->sales().has_value(); }, 5000);
 }
 
 // In motion
@@ -316,14 +316,14 @@ const QList<Shot> &shots()
              h.showServer();
              h.store().setServerText(u"http://example.com"_s);
              h.store().saveServer();
-             return !h.store().toast().value_or(QString()).isEmpty();
+             return !h.store().messages()->toast().value_or(QString()).isEmpty();
          }},
         {u"confirmation"_s,
          [](ScreenHarness &h) {
              if (!h.enterWorkspace() || !h.editMenu())
                  return false;
              h.store().signOut();
-             return h.store().confirm().has_value();
+             return h.store().messages()->confirm().has_value();
          }},
         // Workspace states.
         {u"workspace-orders"_s, enterWithOrders},
@@ -339,8 +339,8 @@ const QList<Shot> &shots()
          [](ScreenHarness &h) {
              if (!enterWithOrders(h))
                  return false;
-             h.store().act(u"o1041"_s, u"rejected"_s);
-             return h.store().reasonRequest().has_value();
+             h.store().orders()->act(u"o1041"_s, u"rejected"_s);
+             return h.store().orders()->reasonRequest().has_value();
          }},
         {u"workspace-offline"_s,
          [](ScreenHarness &h) {
@@ -348,7 +348,7 @@ const QList<Shot> &shots()
                  return false;
              h.answer(u"business-orders"_s, u"{\"error\":\"down\"}"_s, 502);
              h.advance(5000);
-             return QTest::qWaitFor([&h] { return h.store().offline(); }, 5000);
+             return QTest::qWaitFor([&h] { return h.store().orders()->offline(); }, 5000);
          }},
         // Menu and settings screens.
         {u"menu-owner"_s, [](ScreenHarness &h) { return showMenu(h, false); }},
@@ -373,14 +373,14 @@ const QList<Shot> &shots()
              h.answer(u"business-sales"_s, dayReport());
              h.store().requestTab(Store::Tab::sales);
              Store &store = h.store();
-             return QTest::qWaitFor([&store] { return store.sales().has_value(); }, 5000);
+             return QTest::qWaitFor([&store] { return store.sales()->sales().has_value(); }, 5000);
          },
          [](Scene &scene) {
              Store &store = scene.harness.store();
              scene.harness.answer(u"business-sales"_s,
                                   sampleReport(scene.harness.fixture().clock.now()));
-             store.showSalesThisWeek();
-             if (!QTest::qWaitFor([&store] { return store.sales()->days.size() == 7; }, 5000))
+             store.sales()->showThisWeek();
+             if (!QTest::qWaitFor([&store] { return store.sales()->sales()->days.size() == 7; }, 5000))
                  return false;
              QTest::qWait(200);
              return true;

@@ -82,11 +82,11 @@ Item {
             }
             Store.requestTab(tab);
             if (tab === Store.Tab.menu)
-                tryVerify(() => Store.menu.length > 0 || H.findAll(root, i => i.objectName === "stockSwitch").length > 0);
+                tryVerify(() => Store.menu.items.length > 0 || H.findAll(root, i => i.objectName === "stockSwitch").length > 0);
             if (tab === Store.Tab.settings)
-                tryVerify(() => Store.ordering.loaded && H.named(root, "staffNameField"));
+                tryVerify(() => Store.settings.ordering.loaded && H.named(root, "staffNameField"));
             if (tab === Store.Tab.sales)
-                tryVerify(() => Store.sales.loaded);
+                tryVerify(() => Store.sales.summary.loaded);
             wait(50);
             return root;
         }
@@ -95,8 +95,8 @@ Item {
             const root = showWorkspace();
             const page = [order({id: "h1", status: "completed"}), order({id: "h2", status: "ready"})];
             Harness.answer("business-orders", Harness.orders(page, serverTime));
-            Store.toggleHistory();
-            tryVerify(() => Store.historyShown && H.named(root, "orderList").count === 2);
+            Store.history.toggle();
+            tryVerify(() => Store.history.shown && H.named(root, "orderList").count === 2);
             return root;
         }
 
@@ -272,10 +272,10 @@ Item {
         function test_press_data() {
             return [
                 {tag: "sound button", show: showWorkspace, target: root => H.named(root, "soundButton"),
-                 before: () => Store.sound = false, done: () => Store.sound === true},
+                 before: () => Store.notifications.sound = false, done: () => Store.notifications.sound === true},
                 {tag: "history button", show: showWorkspace, target: root => H.named(root, "historyButton"),
                  before: () => Harness.answer("business-orders", Harness.orders([], serverTime)),
-                 done: () => Store.historyShown},
+                 done: () => Store.history.shown},
                 {tag: "accept an order", show: showWorkspace,
                  target: root => H.pill(root, "پذیرفتن"),
                  before: () => Harness.answer("order-status", '{"order":' + order({status: "accepted"}) + '}'),
@@ -286,7 +286,7 @@ Item {
                  done: () => Store.tab === Store.Tab.settings},
                 {tag: "new-order banner", show: () => showTab(Store.Tab.menu),
                  target: root => H.named(root, "newOrderBanner"),
-                 done: () => Store.tab === Store.Tab.orders && !Store.historyShown},
+                 done: () => Store.tab === Store.Tab.orders && !Store.history.shown},
                 {tag: "sign-out", show: showWorkspace, target: root => H.named(root, "signOutButton"),
                  done: () => Store.phase === Store.Phase.signIn},
                 {tag: "public menu link", show: () => showTab(Store.Tab.settings),
@@ -294,19 +294,19 @@ Item {
                  done: () => Harness.openedLinks().length === 1},
                 {tag: "sound switch", show: () => showTab(Store.Tab.settings),
                  target: root => H.named(root, "soundSwitch"),
-                 before: () => Store.sound = false, done: () => Store.sound === true},
+                 before: () => Store.notifications.sound = false, done: () => Store.notifications.sound === true},
                 {tag: "stock switch", show: () => showTab(Store.Tab.menu),
                  target: root => H.named(root, "stockSwitch"),
                  done: () => Harness.requestCount("business-item-availability") === 1},
                 {tag: "day of the calendar", show: showCalendar,
                  target: root => H.findAll(H.top(root), i => i.objectName === "day10")[0],
-                 before: () => Store.salesFrom.getTime(),
-                 done: from => !H.named(area, "fromPicker").opened && Store.salesFrom.getTime() !== from
+                 before: () => Store.sales.from.getTime(),
+                 done: from => !H.named(area, "fromPicker").opened && Store.sales.from.getTime() !== from
                                && H.named(area, "fromPicker").month.chosenDay === 10},
                 {tag: "cancel of the confirmation", show: showConfirmDialog,
                  target: root => H.pill(findChild(root, "confirmDialog").footer, "انصراف"),
-                 done: () => !Store.confirm.present && Store.phase === Store.Phase.workspace
-                             && Store.menuDirty},
+                 done: () => !Store.messages.confirm.present && Store.phase === Store.Phase.workspace
+                             && Store.menu.dirty},
             ];
         }
 
@@ -337,14 +337,14 @@ Item {
         function test_toggle_data() {
             return [
                 {tag: "sound switch", show: () => showTab(Store.Tab.settings), name: "soundSwitch",
-                 done: () => Store.sound === true},
+                 done: () => Store.notifications.sound === true},
                 {tag: "stock switch", show: () => showTab(Store.Tab.menu), name: "stockSwitch",
                  done: () => Harness.requestCount("business-item-availability") === 1},
             ];
         }
 
         function test_toggle(data) {
-            Store.sound = false;
+            Store.notifications.sound = false;
             const root = data.show();
             const target = H.named(root, data.name);
             const checked = target.checked;
@@ -353,7 +353,7 @@ Item {
             wait(100);
             verify(data.done());
             if (data.name === "soundSwitch")
-                verify(Store.sound);
+                verify(Store.notifications.sound);
             // The stock switch shows the store's value until the server agrees.
             if (data.name === "stockSwitch")
                 compare(target.checked, checked);
@@ -362,7 +362,7 @@ Item {
         function test_comboBoxes_data() {
             return [
                 {tag: "place switcher", show: showWorkspace, name: "placeSwitcher", choice: 1,
-                 done: () => Store.placeID === "diner"},
+                 done: () => Store.place.id === "diner"},
                 {tag: "role picker", show: () => showTab(Store.Tab.settings), name: "rolePicker",
                  choice: 1, done: root => H.named(root, "rolePicker").currentText === "مالک (همه‌چیز)"},
             ];
@@ -382,9 +382,9 @@ Item {
             tryVerify(() => data.done(root));
             tryCompare(box.popup, "visible", false);
             if (data.name === "placeSwitcher") {
-                tryVerify(() => Store.loaded);
+                tryVerify(() => Store.orders.loaded);
                 Store.requestPlace("cafe");
-                tryVerify(() => Store.placeID === "cafe" && Store.loaded);
+                tryVerify(() => Store.place.id === "cafe" && Store.orders.loaded);
             }
         }
 
@@ -426,17 +426,17 @@ Item {
         function test_keysClickAFocusedButtonOnce_data() {
             return [
                 {tag: "Space on a button", key: Qt.Key_Space, show: showWorkspace, name: "soundButton",
-                 before: () => Store.sound = false, done: () => Store.sound},
+                 before: () => Store.notifications.sound = false, done: () => Store.notifications.sound},
                 {tag: "Return on a button", key: Qt.Key_Return, show: showWorkspace, name: "soundButton",
-                 before: () => Store.sound = false, done: () => Store.sound},
+                 before: () => Store.notifications.sound = false, done: () => Store.notifications.sound},
                 {tag: "Enter on a button", key: Qt.Key_Enter, show: showWorkspace, name: "soundButton",
-                 before: () => Store.sound = false, done: () => Store.sound},
+                 before: () => Store.notifications.sound = false, done: () => Store.notifications.sound},
                 {tag: "Return on the banner", key: Qt.Key_Return, show: () => showTab(Store.Tab.menu),
                  name: "newOrderBanner", done: () => Store.tab === Store.Tab.orders},
                 {tag: "Space on the banner", key: Qt.Key_Space, show: () => showTab(Store.Tab.menu),
                  name: "newOrderBanner", done: () => Store.tab === Store.Tab.orders},
                 {tag: "Space on a switch", key: Qt.Key_Space, show: () => showTab(Store.Tab.settings),
-                 name: "soundSwitch", before: () => Store.sound = false, done: () => Store.sound},
+                 name: "soundSwitch", before: () => Store.notifications.sound = false, done: () => Store.notifications.sound},
             ];
         }
 
@@ -460,15 +460,15 @@ Item {
             return [
                 {tag: "reason sheet", show: showReasonSheet,
                  shown: root => findChild(root, "reasonSheet"),
-                 unchanged: () => !Store.reasonRequest.present && Store.busy.length === 0
+                 unchanged: () => !Store.orders.reasonRequest.present && Store.orders.busy.length === 0
                                   && Harness.requestCount("order-status") === 0},
                 {tag: "confirmation dialog", show: showConfirmDialog,
                  shown: root => findChild(root, "confirmDialog"),
-                 unchanged: () => !Store.confirm.present && Store.phase === Store.Phase.workspace
-                                  && Store.menuDirty && Harness.requestCount("logout") === 0},
+                 unchanged: () => !Store.messages.confirm.present && Store.phase === Store.Phase.workspace
+                                  && Store.menu.dirty && Harness.requestCount("logout") === 0},
                 {tag: "calendar", show: showCalendar,
                  shown: root => findChild(H.named(root, "fromPicker"), "calendar"),
-                 unchanged: () => Store.salesFrom.getTime() === H.named(area, "fromPicker").value.getTime()},
+                 unchanged: () => Store.sales.from.getTime() === H.named(area, "fromPicker").value.getTime()},
                 {tag: "place list", show: () => {
                     const root = showWorkspace();
                     const box = H.named(root, "placeSwitcher");
@@ -478,7 +478,7 @@ Item {
                     keyClick(Qt.Key_Down);
                     return root;
                 }, shown: root => H.named(root, "placeSwitcher").popup,
-                 unchanged: () => Store.placeID === "cafe"},
+                 unchanged: () => Store.place.id === "cafe"},
             ];
         }
 

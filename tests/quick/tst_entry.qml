@@ -90,7 +90,7 @@ Item {
                 tryCompare(Store, "phase", Store.Phase.signIn);
                 compare(Store.serverText, Harness.serverAddress);
             } else {
-                verify(Store.toast !== "");
+                verify(Store.messages.toast !== "");
                 compare(Store.phase, Store.Phase.server);
             }
         }
@@ -140,7 +140,7 @@ Item {
             compare(H.pill(root, "ورود").enabled, false);
 
             tryCompare(Store, "signingIn", false);
-            compare(Store.toast, "wrong password");
+            compare(Store.messages.toast, "wrong password");
             compare(Store.phase, Store.Phase.signIn);
             compare(Harness.lastRequest("login").username, "owner");
             compare(Harness.lastRequest("login").password, "secret");

@@ -95,18 +95,18 @@ Item {
             switch (tab) {
             case "history":
                 Harness.answer("business-orders", Harness.orders(orders(30, "ready"), serverTime));
-                Store.toggleHistory();
-                tryVerify(() => Store.historyShown);
+                Store.history.toggle();
+                tryVerify(() => Store.history.shown);
                 break;
             case "menu":
                 Harness.answer("business-panels", places(30));
                 Store.requestTab(Store.Tab.menu);
-                tryVerify(() => Store.menuCategories.length === 4);
+                tryVerify(() => Store.menu.categories.length === 4);
                 break;
             case "sales":
                 Harness.answer("business-sales", report(7, 12));
                 Store.requestTab(Store.Tab.sales);
-                tryVerify(() => Store.sales.loaded);
+                tryVerify(() => Store.sales.summary.loaded);
                 break;
             case "settings":
                 const staff = [];
@@ -116,7 +116,7 @@ Item {
                                                            replySeconds: 300}));
                 Harness.answer("business-staff", JSON.stringify({staff: staff}));
                 Store.requestTab(Store.Tab.settings);
-                tryVerify(() => Store.ordering.loaded);
+                tryVerify(() => Store.settings.ordering.loaded);
                 break;
             }
             const root = createTemporaryObject(rootView, area);
@@ -185,7 +185,7 @@ Item {
             area.width = 980;
             area.height = 780;
             Theme.dark = false;
-            Store.dismissReason();
+            Store.orders.dismissReason();
         }
 
         function test_scrolling_data() {
@@ -279,7 +279,7 @@ Item {
             Store.requestTab(Store.Tab.sales);
             const root = createTemporaryObject(rootView, area);
             verify(root);
-            tryVerify(() => Store.sales.loaded);
+            tryVerify(() => Store.sales.summary.loaded);
             waitForRendering(root);
             const bottom = headerBottom(root);
             const before = grabImage(root);
@@ -290,7 +290,7 @@ Item {
             mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120);
             tryVerify(() => !scroller.moving);
             Harness.answer("business-sales", report(7, 20));
-            Store.showSalesThisWeek();
+            Store.sales.showThisWeek();
             tryVerify(() => H.findAll(H.named(root, "days"), i => i.dayText !== undefined).length === 7);
             waitForRendering(root);
             compare(sameAbove(before, grabImage(root), root.width, bottom), "");
@@ -341,7 +341,7 @@ Item {
                     Harness.answer("business-orders", Harness.orders(
                         [order("o1", "submitted")].concat(orders(3, "ready")), serverTime));
                     Harness.advance(5000);
-                    tryVerify(() => Store.waiting === 1);
+                    tryVerify(() => Store.orders.waiting === 1);
                 }
             } else {
                 verify(data.show());

@@ -55,8 +55,8 @@ Item {
             verify(Harness.enterWorkspace());
             Harness.answer("business-panels", panels(role, items));
             Store.requestTab(Store.Tab.menu);
-            tryVerify(() => Store.isOwner === (role === "owner")
-                            && Store.menuCategories.length === new Set(items.map(i => i[2])).size);
+            tryVerify(() => Store.place.isOwner === (role === "owner")
+                            && Store.menu.categories.length === new Set(items.map(i => i[2])).size);
             const view = createTemporaryObject(menuView, area);
             verify(view);
             return view;
@@ -124,7 +124,7 @@ Item {
 
             mouseClick(deletes[1]);
             compare(texts(named(view, "nameField")), ["tea", "cake"]);
-            verify(Store.menuDirty);
+            verify(Store.menu.dirty);
         }
 
         function test_groupsInTheOrderTheyFirstAppear() {
@@ -152,13 +152,13 @@ Item {
             mouseClick(field);
             field.cursorPosition = field.length;
             keyClick("s");
-            compare(Store.field(field.parent.key, Store.Field.name), "teas");
+            compare(Store.menu.field(field.parent.key, MenuEditor.Field.name), "teas");
             compare(texts(named(view, "dirtyChip")), ["تغییر ذخیره‌نشده داری"]);
             verify(save.enabled);
 
             // The old text typed back is no change at all.
             keyClick(Qt.Key_Backspace);
-            verify(!Store.menuDirty);
+            verify(!Store.menu.dirty);
             compare(named(view, "dirtyChip").length, 0);
             verify(!save.enabled);
 
@@ -166,8 +166,8 @@ Item {
             keyClick("s");
             Harness.hold("business-menu-save");
             mouseClick(save);
-            verify(Store.savingMenu);
-            verify(Store.menuDirty);
+            verify(Store.menu.saving);
+            verify(Store.menu.dirty);
             verify(!save.enabled);
             tryVerify(() => Harness.requestCount("business-menu-save") === 1);
         }
@@ -203,7 +203,7 @@ Item {
             mouseClick(price);
             type("5");
             mouseClick(H.pill(view, "افزودن به منو"));
-            compare(Store.toast, "نام مورد را بنویس.");
+            compare(Store.messages.toast, "نام مورد را بنویس.");
             compare([name.text, price.text, category.text], ["", "5", "sweets"]);
             compare(named(view, "nameField").length, 4);
         }
@@ -217,7 +217,7 @@ Item {
             Harness.answer("business-item-availability", '{"error":"refused"}', 403);
             mouseClick(tea);
             verify(tea.checked);
-            tryCompare(Store, "toast", "refused");
+            tryCompare(Store.messages, "toast", "refused");
             compare(Harness.lastRequest("business-item-availability"),
                     {place: "cafe", item: "m1", available: false});
             verify(tea.checked);
@@ -268,7 +268,7 @@ Item {
             const after = sample.map(item => item[0] === "tea" ? ["tea", "30000", "drinks", true]
                                                                : item);
             Harness.answer("business-panels", panels("owner", after));
-            Store.loadMenu();
+            Store.menu.load();
             tryCompare(named(view, "priceField")[0], "text", "30000");
 
             verify(field.activeFocus);
@@ -276,7 +276,7 @@ Item {
             compare(field.cursorPosition, 3);
             keyClick("y");
             compare(field.text, "caxyke");
-            compare(Store.field(field.parent.key, Store.Field.name), "caxyke");
+            compare(Store.menu.field(field.parent.key, MenuEditor.Field.name), "caxyke");
         }
     }
 }

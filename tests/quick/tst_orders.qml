@@ -59,13 +59,13 @@ Item {
         }
 
         function cleanup() {
-            Store.dismissReason();
+            Store.orders.dismissReason();
             // An answer ends with a poll; let it land before the next test.
-            tryVerify(() => Store.busy.length === 0);
-            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
-                tryVerify(() => Store.loaded);
+            tryVerify(() => Store.orders.busy.length === 0);
+            if (Store.phase === Store.Phase.workspace && Store.place.id !== "cafe") {
+                tryVerify(() => Store.orders.loaded);
                 Store.requestPlace("cafe");
-                tryVerify(() => Store.placeID === "cafe" && Store.loaded);
+                tryVerify(() => Store.place.id === "cafe" && Store.orders.loaded);
             }
         }
 
@@ -76,7 +76,7 @@ Item {
             verify(H.named(root, "ordersProgress").running);
             verify(!H.named(root, "ordersEmpty"));
 
-            tryVerify(() => Store.loaded);
+            tryVerify(() => Store.orders.loaded);
             verify(!H.named(root, "ordersProgress"));
             compare(H.named(root, "ordersEmpty").text, "سفارش جاری نداری. سفارش تازه همین‌جا و بالای هر بخش دیگر نشان داده می‌شود.");
         }
@@ -99,7 +99,7 @@ Item {
                 page.push(order({id: "h" + i, status: "completed", updated: serverTime - i}));
             Harness.answer("business-orders", Harness.orders(page, serverTime));
             mouseClick(H.named(root, "historyButton"));
-            tryVerify(() => Store.historyShown);
+            tryVerify(() => Store.history.shown);
             compare(H.named(root, "ordersHeading").text, "تاریخچهٔ سفارش‌ها");
             compare(H.named(root, "historyButton").text, "سفارش‌های جاری");
             const list = H.named(root, "orderList");
@@ -123,21 +123,21 @@ Item {
 
             // The same button leads back to the open orders.
             mouseClick(H.named(root, "historyButton"));
-            verify(!Store.historyShown);
+            verify(!Store.history.shown);
             compare(H.named(root, "ordersHeading").text, "سفارش‌های جاری");
             compare(H.named(root, "orderList").count, 1);
         }
 
         function test_soundButton() {
-            Store.sound = false;
+            Store.notifications.sound = false;
             const root = showOrders([]);
             const button = H.named(root, "soundButton");
             compare(button.text, "صدای سفارش تازه: خاموش");
             mouseClick(button);
-            verify(Store.sound);
+            verify(Store.notifications.sound);
             compare(button.text, "صدای سفارش تازه: روشن");
             mouseClick(button);
-            verify(!Store.sound);
+            verify(!Store.notifications.sound);
         }
 
         function test_card_data() {
@@ -233,7 +233,6 @@ Item {
             for (let step = 0; step < 4; ++step) {
                 widths.push(countdown.width);
                 Harness.advance(2000);
-                card(root, "o1").tick++;
             }
             compare(clock.text, "۱:۰۷");
             compare(widths, [widths[0], widths[0], widths[0], widths[0]]);
@@ -246,7 +245,7 @@ Item {
             Harness.answer("business-orders", Harness.orders(
                 [order({id: "h1", status: "ready", updated: serverTime - 10})], serverTime));
             mouseClick(H.named(root, "historyButton"));
-            tryVerify(() => Store.historyShown);
+            tryVerify(() => Store.history.shown);
             const shown = card(root, "h1");
             verify(shown);
             Harness.answer("order-status", '{"order":' + order({id: "h1", status: "completed"}) + '}');
@@ -304,24 +303,34 @@ Item {
             compare(H.named(shown, "moreItems").text, "و " + Fa.number(19900) + " قلم دیگر");
         }
 
+        // One clock drives every countdown, on the store's clock, and only
+        // while a waiting order can be seen.
         function test_oneClockWhileOrdersWait() {
-            const root = showOrders([order({id: "o1"}), order({id: "o2"}),
+            const root = showOrders([order({id: "o1", replyBy: serverTime + 75}),
                                      order({id: "o3", status: "accepted"})]);
-            const view = H.named(root, "ordersView");
+            const clock = Store.orders.countdownClock;
             const list = H.named(root, "orderList");
-            compare(card(root, "o1").tick, view.tick);
-            const start = view.tick;
-            tryVerify(() => view.tick > start, 2500);
-            compare(card(root, "o2").tick, view.tick);
+            const digits = H.named(H.named(card(root, "o1"), "countdown"), "countdownClock");
+            verify(clock.ticking);
+            compare(digits.text, "۱:۱۵");
+            Harness.advance(1000);
+            compare(digits.text, "۱:۱۴");
+
+            // Behind the history the open orders cannot be seen.
+            Harness.answer("business-orders", Harness.orders([], serverTime));
+            mouseClick(H.named(root, "historyButton"));
+            tryVerify(() => Store.history.shown);
+            verify(!clock.ticking);
+            mouseClick(H.named(root, "historyButton"));
+            tryVerify(() => !Store.history.shown);
+            verify(clock.ticking);
 
             // With no order waiting the clock stops.
             Harness.answer("business-orders",
                            Harness.orders([order({id: "o3", status: "accepted"})], serverTime));
             Harness.advance(5000);
             tryCompare(list, "count", 1);
-            const stopped = view.tick;
-            wait(1300);
-            compare(view.tick, stopped);
+            tryVerify(() => !clock.ticking);
         }
 
         function test_busyOrderDisablesOnlyItsButtons() {
@@ -335,7 +344,7 @@ Item {
             verify(!H.named(card(root, "o1"), "orderActions").enabled);
             verify(H.named(card(root, "o2"), "orderActions").enabled);
 
-            tryVerify(() => Store.busy.length === 0);
+            tryVerify(() => Store.orders.busy.length === 0);
             verify(H.named(card(root, "o1"), "orderActions").enabled);
         }
 
@@ -362,7 +371,7 @@ Item {
         function openReasonSheet() {
             const root = showOrders([order({})]);
             mouseClick(H.pill(card(root, "o1"), "رد کردن"));
-            compare(Store.reasonRequest.status, "rejected");
+            compare(Store.orders.reasonRequest.status, "rejected");
             const sheet = findChild(root, "reasonSheet");
             tryCompare(sheet, "opened", true);
             const top = sheet.contentItem;
@@ -421,14 +430,14 @@ Item {
             field.forceActiveFocus();
             keyClick(Qt.Key_Return);
             if (data.sent === null) {
-                verify(Store.reasonRequest.present);
+                verify(Store.orders.reasonRequest.present);
                 verify(H.named(top, "reasonField"));
                 wait(50);
                 compare(Harness.requestCount("order-status"), 0);
                 return;
             }
             // The sheet closes at once, before the server answers.
-            verify(!Store.reasonRequest.present);
+            verify(!Store.orders.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status"),
                     {id: "o1", status: "rejected", expected: "submitted", reason: data.sent});
@@ -439,7 +448,7 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "closed early";
             mouseClick(H.named(top, "reasonConfirm"));
-            verify(!Store.reasonRequest.present);
+            verify(!Store.orders.reasonRequest.present);
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status").reason, "closed early");
         }
@@ -455,11 +464,11 @@ Item {
             const top = openReasonSheet();
             H.named(top, "reasonField").text = "not sent";
             data.press(top);
-            verify(!Store.reasonRequest.present);
+            verify(!Store.orders.reasonRequest.present);
             tryVerify(() => !H.named(top, "reasonField"));
             wait(50);
             compare(Harness.requestCount("order-status"), 0);
-            compare(Store.busy.length, 0);
+            compare(Store.orders.busy.length, 0);
         }
     }
 }

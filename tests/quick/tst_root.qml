@@ -110,11 +110,11 @@ Item {
 
             Store.serverText = "http://example.com";
             mouseClick(H.pill(root, "ادامه"));
-            verify(Store.toast !== "");
+            verify(Store.messages.toast !== "");
             const toast = H.named(overlay, "toast");
             verify(toast);
-            compare(toast.text, Store.toast);
-            compare(Harness.accessibleName(toast), Store.toast);
+            compare(toast.text, Store.messages.toast);
+            compare(Harness.accessibleName(toast), Store.messages.toast);
             compare(Harness.accessibleRole(toast), Accessible.AlertMessage);
 
             // Over the bottom centre, 16 from the window's edge.
@@ -143,15 +143,15 @@ Item {
             const dialog = findChild(root, "confirmDialog");
             tryCompare(dialog, "opened", true);
             compare(dialog.title, "پنل کسب‌وکار");
-            compare(H.withText(dialog.contentItem, Store.confirm.message).length, 1);
+            compare(H.withText(dialog.contentItem, Store.messages.confirm.message).length, 1);
             compare(H.pillTexts(dialog.footer), ["ادامه", "انصراف"]);
 
             data.answer(dialog);
             tryCompare(dialog, "visible", false);
-            verify(!Store.confirm.present);
+            verify(!Store.messages.confirm.present);
             tryCompare(Store, "phase", data.phase);
             // Cancelling keeps the unsaved edit; continuing threw it away.
-            compare(Store.menuDirty, data.phase === Store.Phase.workspace);
+            compare(Store.menu.dirty, data.phase === Store.Phase.workspace);
         }
 
         function test_recoloursWhenTheAppearanceChanges() {

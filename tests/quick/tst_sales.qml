@@ -113,7 +113,7 @@ Item {
             compare(Store.tabs.includes(Store.Tab.sales), data.hasTab);
 
             Store.requestTab(Store.Tab.sales);
-            Store.showSalesThisWeek();
+            Store.sales.showThisWeek();
             const view = createTemporaryObject(salesView, area);
             if (data.hasTab) {
                 tryVerify(() => view.reported);
@@ -226,10 +226,10 @@ Item {
             keyClick(Qt.Key_PageDown);
             keyClick(Qt.Key_Return);
             tryVerify(() => !from.opened);
-            compare(Store.salesFrom.toISOString(), "2024-04-14T08:30:00.000Z");
+            compare(Store.sales.from.toISOString(), "2024-04-14T08:30:00.000Z");
 
             mouseClick(H.pill(view, "نمایش بازه"));
-            compare(Store.toast, invalidRange);
+            compare(Store.messages.toast, invalidRange);
             wait(100);
             compare(Harness.requestCount("business-sales"), requests);
         }
@@ -238,7 +238,7 @@ Item {
             const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
             compare(H.named(H.named(view, "fromPicker"), "dateButton").text, Fa.day("2024-03-16"));
             compare(H.named(H.named(view, "toPicker"), "dateButton").text, Fa.day("2024-03-22"));
-            compare(Store.salesTo.toISOString(), "2024-03-22T08:30:00.000Z");
+            compare(Store.sales.to.toISOString(), "2024-03-22T08:30:00.000Z");
         }
 
         function test_monthInPersian() {

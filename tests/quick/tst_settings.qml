@@ -44,7 +44,7 @@ Item {
             Harness.answer("ordering", JSON.stringify(ordering));
             Harness.answer("business-staff", JSON.stringify({staff: staffList}));
             Store.requestTab(Store.Tab.settings);
-            tryVerify(() => Store.ordering.replySeconds === ordering.replySeconds);
+            tryVerify(() => Store.settings.ordering.replySeconds === ordering.replySeconds);
             const view = createTemporaryObject(settingsView, area);
             verify(view);
             return view;
@@ -151,7 +151,7 @@ Item {
             Harness.answer("ordering", JSON.stringify({enabled: true, open: false,
                                                        replySeconds: data.seconds}));
             mouseClick(H.pill(view, "ثبت مهلت"));
-            tryVerify(() => Store.ordering.replySeconds === data.seconds);
+            tryVerify(() => Store.settings.ordering.replySeconds === data.seconds);
             compare(Harness.lastRequest("business-ordering"), {place: "cafe", replySeconds: 360});
             verify(Harness.accessibleName(named(view, "orderingLine")[0])
                    .endsWith(" · مهلت پاسخ: " + data.line + " دقیقه"));
@@ -164,7 +164,7 @@ Item {
             const view = showOwner(2700);
             compare(stepperText(view), "مهلت پاسخ: ۴۵ دقیقه");
             mouseClick(H.pill(view, "ثبت مهلت"));
-            compare(Store.toast, "مهلت پاسخ باید بین ۱ تا ۳۰ دقیقه باشد.");
+            compare(Store.messages.toast, "مهلت پاسخ باید بین ۱ تا ۳۰ دقیقه باشد.");
             compare(Harness.requestCount("business-ordering"), 0);
         }
 
@@ -178,7 +178,7 @@ Item {
             // Removed at once, without a question.
             Harness.answer("business-staff", JSON.stringify({staff: staffList}), 200, 300);
             mouseClick(H.pill(rows[1], "حذف دسترسی"));
-            verify(!Store.confirm.present);
+            verify(!Store.messages.confirm.present);
             tryVerify(() => Harness.lastRequest("business-staff").username === "sara");
             compare(Harness.lastRequest("business-staff"),
                     {place: "cafe", username: "sara", role: "none"});
@@ -193,7 +193,7 @@ Item {
             Harness.answer("business-staff", JSON.stringify({staff: [{username: "owner", role: "owner"},
                                                                       {username: whole, role: "staff"}]}));
             Store.requestTab(Store.Tab.settings);
-            tryVerify(() => Store.ordering.replySeconds === 300);
+            tryVerify(() => Store.settings.ordering.replySeconds === 300);
             const view = createTemporaryObject(settingsView, area);
             tryVerify(() => named(view, "staffRow").length === 2);
             const row = named(view, "staffRow")[1];
@@ -248,7 +248,7 @@ Item {
             type(data.name);
             mouseClick(H.pill(view, "دادن دسترسی"));
             compare(field.text, "");
-            tryCompare(Store, "toast", data.toast);
+            tryCompare(Store.messages, "toast", data.toast);
         }
 
         function test_publicMenuLinks() {
@@ -256,8 +256,8 @@ Item {
             // The test server's base path is /velmo/api.
             const root = Harness.serverAddress.replace(/\/velmo\/api$/, "");
             verify(root !== Harness.serverAddress);
-            compare(Store.publicMenuLink.toString(), root + "/velmo/menu?id=cafe");
-            compare(Store.qrLink.toString(), root + "/velmo/menu/qr?id=cafe");
+            compare(Store.settings.publicMenuLink.toString(), root + "/velmo/menu?id=cafe");
+            compare(Store.settings.qrLink.toString(), root + "/velmo/menu/qr?id=cafe");
 
             mouseClick(H.withText(view, "دیدن منوی عمومی")[0]);
             mouseClick(H.withText(view, "دریافت QR برای چاپ")[0]);
@@ -278,10 +278,10 @@ Item {
             compare(named(view, "notificationText")[0].text, data.text);
 
             const sound = named(view, "soundSwitch")[0];
-            const before = Store.sound;
+            const before = Store.notifications.sound;
             compare(sound.checked, before);
             mouseClick(sound);
-            compare(Store.sound, !before);
+            compare(Store.notifications.sound, !before);
             compare(sound.checked, !before);
         }
     }

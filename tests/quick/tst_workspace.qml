@@ -40,12 +40,12 @@ Item {
 
         // The store remembers the chosen place across tests; start from "cafe".
         function cleanup() {
-            Store.answerConfirm(false);
-            if (Store.phase === Store.Phase.workspace && Store.placeID !== "cafe") {
+            Store.messages.answerConfirm(false);
+            if (Store.phase === Store.Phase.workspace && Store.place.id !== "cafe") {
                 // One poll at a time: the other place's must land first.
-                tryVerify(() => Store.loaded);
+                tryVerify(() => Store.orders.loaded);
                 Store.requestPlace("cafe");
-                tryVerify(() => Store.placeID === "cafe" && Store.loaded);
+                tryVerify(() => Store.place.id === "cafe" && Store.orders.loaded);
             }
         }
 
@@ -107,8 +107,8 @@ Item {
             Store.requestTab(data.tab);
             if (data.history) {
                 Harness.answer("business-orders", Harness.orders([], 0));
-                Store.toggleHistory();
-                tryVerify(() => Store.historyShown);
+                Store.history.toggle();
+                tryVerify(() => Store.history.shown);
             }
             const root = show();
             const banner = H.named(root, "newOrderBanner");
@@ -121,7 +121,7 @@ Item {
             // Anywhere on it leads to the current orders.
             mouseClick(banner, 5, banner.height / 2);
             compare(Store.tab, Store.Tab.orders);
-            verify(!Store.historyShown);
+            verify(!Store.history.shown);
             verify(!H.named(root, "newOrderBanner"));
         }
 
@@ -138,12 +138,12 @@ Item {
             // Choosing the shown place again asks nothing and sends nothing.
             const polls = Harness.requestCount("business-orders");
             switcher.activated(0);
-            compare(Store.placeID, "cafe");
+            compare(Store.place.id, "cafe");
             compare(Harness.requestCount("business-orders"), polls);
 
             switcher.currentIndex = 1;
             switcher.activated(1);
-            compare(Store.placeID, "diner");
+            compare(Store.place.id, "diner");
             compare(switcher.displayText, "رستوران — کارمند");
             compare(H.named(root, "roleChip").text, "کارمند");
         }
@@ -155,9 +155,9 @@ Item {
             const switcher = H.named(root, "placeSwitcher");
             switcher.currentIndex = 1;
             switcher.activated(1);
-            verify(Store.confirm.present);
-            Store.answerConfirm(false);
-            compare(Store.placeID, "cafe");
+            verify(Store.messages.confirm.present);
+            Store.messages.answerConfirm(false);
+            compare(Store.place.id, "cafe");
             compare(switcher.currentIndex, 0);
             compare(switcher.displayText, "کافه — مالک");
         }
@@ -181,7 +181,7 @@ Item {
 
             Harness.answer("business-orders", '{"error":"down"}', 502);
             Harness.advance(5000);
-            tryVerify(() => Store.offline);
+            tryVerify(() => Store.orders.offline);
             const banner = H.named(root, "offlineBanner");
             verify(banner);
             compare(H.named(banner, "offlineText").text, "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند.");
@@ -192,7 +192,7 @@ Item {
 
             Harness.answer("business-orders", Harness.orders([], 0));
             Harness.advance(5000);
-            tryVerify(() => !Store.offline);
+            tryVerify(() => !Store.orders.offline);
             verify(!H.named(root, "offlineBanner"));
         }
 

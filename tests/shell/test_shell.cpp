@@ -57,8 +57,8 @@ void ShellTest::asksBeforeThrowingEditsAway()
     StoreFixture f;
     f.enterWorkspace();
     f.store->requestTab(Store::Tab::menu);
-    QTRY_VERIFY(!f.store->menu().isEmpty());
-    QVERIFY(f.store->add(u"new"_s, QString(), QString()));
+    QTRY_VERIFY(!f.store->menu()->menu().isEmpty());
+    QVERIFY(f.store->menu()->add(u"new"_s, QString(), QString()));
 
     std::function<void(bool)> answer;
     int asked = 0;
@@ -73,7 +73,7 @@ void ShellTest::asksBeforeThrowingEditsAway()
     QCOMPARE(approved.size(), 0);
     answer(leave);
     QCOMPARE(approved.size(), leave ? 1 : 0);
-    QVERIFY(f.store->menuDirty()); // the edits stay until the process ends
+    QVERIFY(f.store->menu()->dirty()); // the edits stay until the process ends
     StoreFixture::settle();
 }
 

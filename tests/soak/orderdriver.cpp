@@ -1,7 +1,7 @@
 #include "orderdriver.h"
 
 #include "orderflow.h"
-#include "store.h"
+#include "session/store.h"
 
 #include <QPointer>
 
@@ -57,10 +57,10 @@ QString OrderDriver::nextStatus(const QString &status, const Plan &plan)
 void OrderDriver::step()
 {
     // Answers change the store's list, so walk a copy of it.
-    const QList<Order> open = m_store.active();
+    const QList<Order> open = m_store.orders()->active();
     for (const Order &order : open) {
         const auto plan = m_plans.find(order.id);
-        if (plan == m_plans.end() || m_store.busy().contains(order.id) ||
+        if (plan == m_plans.end() || m_store.orders()->busy().contains(order.id) ||
             m_elsewhere.contains(order.id))
             continue;
         const QString next = nextStatus(order.status, *plan);
@@ -77,17 +77,17 @@ void OrderDriver::step()
 
 void OrderDriver::answer(const QString &orderID, const QString &status)
 {
-    m_store.act(orderID, status);
+    m_store.orders()->act(orderID, status);
     if (!OrderFlow::needsReason(status))
         return;
-    const std::optional<Store::ReasonRequest> &request = m_store.reasonRequest();
+    const std::optional<OpenOrders::ReasonRequest> &request = m_store.orders()->reasonRequest();
     if (!request || request->order.id != orderID || request->action.status != status) {
         m_problems.append(u"no reason sheet opened to move order %1 to %2"_s.arg(orderID, status));
         return;
     }
     const QString reason = status == u"rejected" ? u"sold out"_s : u"the oven broke down"_s;
-    if (Store::canSendReason(reason))
-        m_store.sendReason(reason);
+    if (OpenOrders::canSendReason(reason))
+        m_store.orders()->sendReason(reason);
 }
 
 void OrderDriver::acceptElsewhere(const QString &orderID)

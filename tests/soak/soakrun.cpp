@@ -2,7 +2,7 @@
 
 #include "processstats.h"
 #include "screens/theme.h"
-#include "store.h"
+#include "session/store.h"
 #include "storetexts.h"
 
 #include <QCoreApplication>
@@ -205,7 +205,7 @@ QCoro::Task<bool> SoakRun::enterWorkspace()
     const QObject *root = m_engine->rootObjects().first()->findChild<QObject *>(u"root"_s);
     const bool shown = co_await reach(
         [&store, root] {
-            return store.placeID() == placeID() && store.loaded() &&
+            return store.placeID() == placeID() && store.orders()->loaded() &&
                    root->property("screen").toInt() == int(Store::Phase::workspace);
         },
         u"the place's open orders did not show"_s);
@@ -214,8 +214,8 @@ QCoro::Task<bool> SoakRun::enterWorkspace()
 
 void SoakRun::watchStore()
 {
-    connect(m_store.get(), &Store::toastChanged, this, [this] {
-        const std::optional<QString> &toast = m_store->toast();
+    connect(m_store->messages(), &Messages::toastChanged, this, [this] {
+        const std::optional<QString> &toast = m_store->messages()->toast();
         if (!toast)
             return;
         if (*toast == StoreTexts::orderChangedElsewhere())
@@ -223,8 +223,8 @@ void SoakRun::watchStore()
         else
             ++m_otherToasts[*toast];
     });
-    connect(m_store.get(), &Store::offlineChanged, this, [this] {
-        if (m_store->offline())
+    connect(m_store->orders(), &OpenOrders::offlineChanged, this, [this] {
+        if (m_store->orders()->offline())
             ++m_offlineSpells;
     });
 }
@@ -250,7 +250,7 @@ QCoro::Task<> SoakRun::soak()
     const bool drained = co_await waitUntil([this] { return finished(); }, drainBound);
     if (!drained) {
         QStringList open;
-        for (const Order &order : m_store->active())
+        for (const Order &order : m_store->orders()->active())
             open.append(u"%1 %2"_s.arg(order.id, order.status));
         fail(u"orders still open %1 s after the last order: %2"_s
                  .arg(std::chrono::seconds(drainBound).count())
@@ -266,8 +266,8 @@ QCoro::Task<> SoakRun::soak()
 // Every order placed has been shown and has left the open orders again.
 bool SoakRun::finished() const
 {
-    if (!m_customers->settled() || !m_driver->idle() || !m_store->active().isEmpty() ||
-        !m_store->busy().isEmpty())
+    if (!m_customers->settled() || !m_driver->idle() || !m_store->orders()->active().isEmpty() ||
+        !m_store->orders()->busy().isEmpty())
         return false;
     return std::ranges::all_of(m_customers->placed(),
                                [this](const QString &id) { return m_notifier.posts.contains(id); });

@@ -1,7 +1,8 @@
-// Editing the menu on the device, publishing it, and switching stock.
+#include "features/menu/menueditor.h"
 
-#include "store.h"
-
+#include "models/recordroles.h"
+#include "session/messages.h"
+#include "session/placecontext.h"
 #include "storetexts.h"
 #include "trimspaces.h"
 
@@ -42,7 +43,14 @@ void keepKeys(QList<MenuItem> &loaded, const QList<MenuItem> &shown)
 
 } // namespace
 
-void Store::setMenu(const QList<MenuItem> &menu)
+MenuEditor::MenuEditor(PlaceContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_menu(RecordRoles::menuItemKey, RecordRoles::menuItem())
+{
+}
+
+void MenuEditor::setMenu(const QList<MenuItem> &menu)
 {
     const bool sameItems =
         this->menu().size() == menu.size() &&
@@ -51,47 +59,53 @@ void Store::setMenu(const QList<MenuItem> &menu)
     if (sameItems)
         return;
     m_menu.apply(menu);
-    m_menuGroups.apply(menu);
+    m_groups.apply(menu);
     Q_EMIT menuChanged();
 }
 
-void Store::setSavedMenu(const QList<MenuItem> &menu, const QString &revision)
+void MenuEditor::setSaved(const QList<MenuItem> &menu, const QString &revision)
 {
     m_savedMenu = menu;
     m_revision = revision;
 }
 
-void Store::loadMenu()
+void MenuEditor::clear()
 {
-    run([this](std::shared_ptr<APIClient> client, QString placeID,
-               std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
-        const auto listed = co_await listChosenPlace(client, placeID, isCurrent);
+    setSaved({}, QString());
+    setMenu({});
+    setSaving(false);
+}
+
+void MenuEditor::load()
+{
+    m_context.run([this](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+        const auto listed = co_await m_context.listChosenPlace(call);
         if (!listed)
-            co_return listed.error();
+            co_return std::unexpected(listed.error());
         if (!*listed)
-            co_return std::nullopt;
+            co_return {};
         QList<MenuItem> loaded = (*listed)->chosen.menu;
         keepKeys(loaded, menu());
-        setPlaces((*listed)->places);
-        setSavedMenu(loaded, (*listed)->chosen.revision);
+        m_context.relistPlaces((*listed)->places);
+        setSaved(loaded, (*listed)->chosen.revision);
         setMenu(loaded);
-        co_return std::nullopt;
+        co_return {};
     });
 }
 
-void Store::reloadMenu()
+void MenuEditor::reload()
 {
-    if (!menuDirty()) {
-        loadMenu();
+    if (!dirty()) {
+        load();
         return;
     }
-    setConfirm(Confirm{QUuid::createUuid(), StoreTexts::unsavedMenu(), [this] {
-                           setMenu(m_savedMenu);
-                           loadMenu();
-                       }});
+    m_context.messages().ask(StoreTexts::unsavedMenu(), [this] {
+        revert();
+        load();
+    });
 }
 
-QString Store::field(const QString &key, Field which) const
+QString MenuEditor::field(const QString &key, Field which) const
 {
     const qsizetype at = indexOfKey(menu(), key);
     if (at < 0)
@@ -99,7 +113,7 @@ QString Store::field(const QString &key, Field which) const
     return which == Field::name ? menu()[at].name : menu()[at].price;
 }
 
-void Store::setField(const QString &key, Field which, const QString &text)
+void MenuEditor::setField(const QString &key, Field which, const QString &text)
 {
     QList<MenuItem> edited = menu();
     const qsizetype at = indexOfKey(edited, key);
@@ -109,11 +123,11 @@ void Store::setField(const QString &key, Field which, const QString &text)
     setMenu(edited);
 }
 
-bool Store::add(const QString &name, const QString &price, const QString &category)
+bool MenuEditor::add(const QString &name, const QString &price, const QString &category)
 {
     const QString trimmedName = trimSpaces(name);
     if (trimmedName.isEmpty()) {
-        show(StoreTexts::nameMissing());
+        m_context.messages().show(StoreTexts::nameMissing());
         return false;
     }
     QString trimmedCategory = trimSpaces(category);
@@ -125,7 +139,7 @@ bool Store::add(const QString &name, const QString &price, const QString &catego
     return true;
 }
 
-void Store::remove(const QString &key)
+void MenuEditor::remove(const QString &key)
 {
     const QUuid uuid = QUuid::fromString(key);
     QList<MenuItem> edited = menu();
@@ -133,74 +147,66 @@ void Store::remove(const QString &key)
     setMenu(edited);
 }
 
-void Store::setSavingMenu(bool saving)
+void MenuEditor::setSaving(bool saving)
 {
-    if (m_savingMenu == saving)
+    if (m_saving == saving)
         return;
-    m_savingMenu = saving;
-    Q_EMIT savingMenuChanged();
+    m_saving = saving;
+    Q_EMIT savingChanged();
 }
 
-void Store::saveMenu()
+void MenuEditor::save()
 {
     // A second save of the same revision while the first is out could only
     // end in a conflict with our own save, so it is not sent.
-    if (m_savingMenu || !m_client || !m_placeID)
+    if (m_saving || !m_context.call())
         return;
     const QString revision = m_revision;
     const QList<MenuItem> items = menu();
-    setSavingMenu(true);
-    run([this, revision,
-         items](std::shared_ptr<APIClient> client, QString placeID,
-                std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
-        const APIResult<void> saved = co_await client->saveMenu(placeID, revision, items);
-        if (!isCurrent())
-            co_return std::nullopt;
-        setSavingMenu(false);
+    setSaving(true);
+    m_context.run([this, revision, items](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+        const APIResult<void> saved = co_await call.client->saveMenu(call.placeID, revision, items);
+        if (!call.isCurrent())
+            co_return {};
+        setSaving(false);
         if (saved) {
-            show(StoreTexts::menuSaved());
-            loadMenu();
-            co_return std::nullopt;
+            m_context.messages().show(StoreTexts::menuSaved());
+            load();
+            co_return {};
         }
         if (saved.error().status == 409) {
-            show(StoreTexts::menuConflict());
-            co_return std::nullopt;
+            m_context.messages().show(StoreTexts::menuConflict());
+            co_return {};
         }
-        co_return saved.error();
+        co_return saved;
     });
 }
 
-void Store::setAvailable(const QString &key, bool available)
+void MenuEditor::setAvailable(const QString &key, bool available)
 {
     const qsizetype at = indexOfKey(menu(), key);
     if (at < 0)
         return;
     const std::optional<QString> serverID = menu()[at].serverID;
     if (!serverID) {
-        show(StoreTexts::itemNotSaved());
+        m_context.messages().show(StoreTexts::itemNotSaved());
         return;
     }
     auto change = [this, item = *serverID, available] {
-        run([this, item,
-             available](std::shared_ptr<APIClient> client, QString placeID,
-                        std::function<bool()> isCurrent) -> QCoro::Task<std::optional<APIError>> {
-            const APIResult<void> done = co_await client->setAvailability(placeID, item, available);
-            if (!isCurrent())
-                co_return std::nullopt;
+        m_context.run([this, item, available](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+            const APIResult<void> done =
+                co_await call.client->setAvailability(call.placeID, item, available);
+            if (!call.isCurrent())
+                co_return {};
             if (!done)
-                co_return done.error();
-            loadMenu();
-            co_return std::nullopt;
+                co_return done;
+            load();
+            co_return {};
         });
     };
-    if (!menuDirty()) {
+    if (!dirty()) {
         change();
         return;
     }
-    setConfirm(Confirm{QUuid::createUuid(), StoreTexts::availabilityLosesEdits(), change});
-}
-
-QStringList Store::menuCategories() const
-{
-    return m_menuGroups.names();
+    m_context.messages().ask(StoreTexts::availabilityLosesEdits(), change);
 }

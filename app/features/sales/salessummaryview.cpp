@@ -1,37 +1,10 @@
-#include "storeviews.h"
+#include "features/sales/salessummaryview.h"
 
 #include "fa.h"
 
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-ConfirmView ConfirmView::of(const QUuid &id, const QString &message)
-{
-    return {.present = true, .id = id.toString(QUuid::WithoutBraces), .message = message};
-}
-
-ReasonRequestView ReasonRequestView::of(const QUuid &id, const Order &order,
-                                        const OrderFlow::Action &action)
-{
-    return {
-        .present = true,
-        .id = id.toString(QUuid::WithoutBraces),
-        .orderNumber = order.number,
-        .label = action.label,
-        .status = action.status,
-    };
-}
-
-OrderingView OrderingView::of(const std::optional<Ordering> &ordering)
-{
-    if (!ordering)
-        return {};
-    return {.loaded = true,
-            .enabled = ordering->enabled,
-            .open = ordering->open,
-            .replySeconds = ordering->replySeconds};
-}
 
 SalesSummaryView SalesSummaryView::of(const std::optional<Sales> &sales)
 {
@@ -60,22 +33,4 @@ SalesSummaryView SalesSummaryView::of(const std::optional<Sales> &sales)
                          ? u"بازه: "_s + Fa::day(sales->from)
                          : u"بازه: "_s + Fa::day(sales->from) + u" تا "_s + Fa::day(sales->to),
     };
-}
-
-AccountView AccountView::of(const std::optional<Me> &me)
-{
-    if (!me)
-        return {};
-    return {.present = true, .id = me->id, .username = me->username};
-}
-
-PlaceView PlaceView::of(const std::optional<Panel> &place)
-{
-    if (!place)
-        return {};
-    return {.present = true,
-            .id = place->id,
-            .title = place->title,
-            .role = place->role,
-            .isOwner = place->isOwner()};
 }

@@ -1,4 +1,4 @@
-#include "persiancalendar.h"
+#include "bridges/persiancalendar.h"
 
 #include "fa.h"
 #include "salesrange.h"

@@ -5,12 +5,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class FaBridge : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Fa)
-    QML_SINGLETON
 
 public:
     using QObject::QObject;

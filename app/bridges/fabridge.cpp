@@ -1,4 +1,4 @@
-#include "fabridge.h"
+#include "bridges/fabridge.h"
 
 #include "fa.h"
 

@@ -12,11 +12,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 class PersianMonth : public QObject {
     Q_OBJECT
-    QML_ELEMENT
 
     // The month shown, which is always the cursor's. Setting either keeps the
     // cursor's day where the new month has it, else its last day; months

@@ -1,0 +1,43 @@
+#include "features/orders/countdownclock.h"
+
+#include "platform/clock.h"
+
+using namespace std::chrono_literals;
+
+CountdownClock::CountdownClock(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+}
+
+CountdownClock::~CountdownClock() = default;
+
+double CountdownClock::now() const
+{
+    return m_clock.now();
+}
+
+void CountdownClock::setSkew(double skew)
+{
+    if (m_skew == skew)
+        return;
+    m_skew = skew;
+    Q_EMIT ticked();
+}
+
+void CountdownClock::hold()
+{
+    if (m_holders++ > 0)
+        return;
+    m_ticks = std::make_unique<QObject>();
+    m_clock.repeat(1s, m_ticks.get(), [this] { Q_EMIT ticked(); });
+    Q_EMIT tickingChanged();
+}
+
+void CountdownClock::release()
+{
+    if (m_holders == 0 || --m_holders > 0)
+        return;
+    m_ticks.reset();
+    Q_EMIT tickingChanged();
+}

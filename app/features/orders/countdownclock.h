@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class Clock;
+
+// The one clock behind every reply countdown on screen. It reads the time
+// on the server's clock (the store's clock corrected by the skew the last
+// poll measured) and ticks once a second only while a countdown runs.
+class CountdownClock : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+
+public:
+    explicit CountdownClock(Clock &clock, QObject *parent = nullptr);
+    ~CountdownClock() override;
+
+    // The store's time now, in seconds since 1970; the server's is `skew` ahead.
+    double now() const;
+    double skew() const { return m_skew; }
+    void setSkew(double skew);
+
+    // A running countdown holds the clock ticking until it lets go.
+    void hold();
+    void release();
+    bool ticking() const { return m_ticks != nullptr; }
+
+Q_SIGNALS:
+    // A second went by, or the skew changed.
+    void ticked();
+    void tickingChanged();
+
+private:
+    Clock &m_clock;
+    double m_skew = 0;
+    int m_holders = 0;
+    // The repeating tick lasts as long as this object.
+    std::unique_ptr<QObject> m_ticks;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "orderwatch.h"
+#include "records.h"
+
+#include <QList>
+#include <QObject>
+
+#include <QCoroTask>
+
+class Badge;
+class Notifier;
+class PlaceContext;
+class Preferences;
+class SoundPlayer;
+
+// Telling the user about orders that wait for an answer: a desktop
+// notification for each new one (or one summary when the panel cannot tell
+// which are new), the count on the application's icon, and the sound.
+class Notifications : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
+    Q_PROPERTY(bool allowed READ allowed NOTIFY allowedChanged)
+
+public:
+    struct Services {
+        Notifier &notifier;
+        Badge &badge;
+        SoundPlayer &sound;
+        Preferences &preferences;
+    };
+
+    Notifications(PlaceContext &context, Services services, QObject *parent = nullptr);
+
+    bool sound() const { return m_sound; }
+    void setSound(bool on);
+    // The orders screen's sound button: flips the setting and plays the
+    // new-order sound once when it is turned on.
+    Q_INVOKABLE void toggleSound();
+    bool allowed() const { return m_allowed; }
+
+    // Asks the desktop for permission once the workspace is shown.
+    QCoro::Task<> request();
+    // Reads again whether notifications are allowed (the window became active).
+    Q_INVOKABLE void refresh();
+
+    // The orders waiting for an answer after a poll, in list order: announces
+    // what is new and shows their count.
+    void observe(const QList<Order> &waiting);
+    // The poll failed: what the user was told may be out of date.
+    void connectionLost() { m_watch.connectionLost(); }
+    // The place was left: forget what was announced and clear the count.
+    void clear();
+
+Q_SIGNALS:
+    void soundChanged();
+    void allowedChanged();
+
+private:
+    void announce(const OrderWatch::Notice &notice, const QList<Order> &waiting);
+    void setAllowed(bool allowed);
+    void showBadge(qsizetype waiting);
+
+    PlaceContext &m_context;
+    Services m_services;
+    OrderWatch m_watch;
+    bool m_sound = false;
+    bool m_allowed = false;
+};

@@ -1,0 +1,275 @@
+#include "features/orders/openorders.h"
+
+#include "fa.h"
+#include "features/orders/notifications.h"
+#include "models/recordroles.h"
+#include "platform/clock.h"
+#include "reasontext.h"
+#include "session/messages.h"
+#include "session/placecontext.h"
+#include "storetexts.h"
+
+#include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool isSubmitted(const Order &order)
+{
+    return order.status == u"submitted";
+}
+
+QString bannerSuffix()
+{
+    return u" سفارش تازه منتظر پاسخ است — دیدن سفارش‌ها"_s;
+}
+
+} // namespace
+
+OpenOrders::OpenOrders(PlaceContext &context, Notifications &notifications, Clock &clock,
+                       QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_notifications(notifications)
+    , m_clock(clock)
+    , m_countdownClock(clock)
+    , m_active(RecordRoles::orderKey,
+               RecordRoles::order([this](const QString &id) { return isBusy(id); }))
+{
+}
+
+void OpenOrders::setActive(const QList<Order> &orders)
+{
+    if (active() == orders)
+        return;
+    m_active.apply(orders);
+    Q_EMIT activeChanged();
+}
+
+int OpenOrders::waiting() const
+{
+    return int(std::count_if(active().cbegin(), active().cend(), isSubmitted));
+}
+
+QString OpenOrders::newOrderBanner() const
+{
+    return Fa::number(waiting()) + bannerSuffix();
+}
+
+void OpenOrders::setBusy(const QString &orderID, bool busy)
+{
+    if (m_busy.contains(orderID) == busy)
+        return;
+    if (busy)
+        m_busy.insert(orderID);
+    else
+        m_busy.remove(orderID);
+    m_active.touch(orderID);
+    Q_EMIT orderBusyChanged(orderID);
+    Q_EMIT busyChanged();
+}
+
+void OpenOrders::setOffline(bool offline)
+{
+    if (m_offline == offline)
+        return;
+    m_offline = offline;
+    Q_EMIT offlineChanged();
+}
+
+void OpenOrders::setLoaded(bool loaded)
+{
+    if (m_loaded == loaded)
+        return;
+    m_loaded = loaded;
+    Q_EMIT loadedChanged();
+}
+
+void OpenOrders::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // On Linux a timer keeps its pace while the window is hidden, so no
+    // activity token is needed to keep the poll running.
+    m_clock.repeat(5s, this, [this] { poll(); });
+}
+
+QCoro::Task<> OpenOrders::poll()
+{
+    // A poll still out for an earlier place holds nothing up: its result
+    // is dropped when it lands.
+    const bool polling = m_pollOut && m_pollOut->isCurrent();
+    const std::optional<PlaceCall> call = m_context.call();
+    if (!m_watching || !call || polling)
+        co_return;
+    m_pollOut = call->ticket;
+    const PlaceScope::Ticket actions = m_context.actions().ticket();
+
+    const APIResult<OrdersReply> reply = co_await call->client->orders(call->placeID, false);
+    if (!call->isCurrent())
+        co_return;
+    m_pollOut.reset();
+
+    if (!reply) {
+        const APIError &error = reply.error();
+        if (error.status >= 1 && error.status <= 499) {
+            m_context.report(error, call->ticket);
+        } else {
+            setOffline(true);
+            m_notifications.connectionLost();
+        }
+        co_return;
+    }
+    if (!actions.isCurrent())
+        co_return;
+    applyPoll(*reply);
+}
+
+void OpenOrders::applyPoll(const OrdersReply &reply)
+{
+    if (reply.serverTime)
+        m_countdownClock.setSkew(*reply.serverTime - m_clock.now());
+    setActive(OrderFlow::sortActive(reply.items));
+    setOffline(false);
+    setLoaded(true);
+
+    QList<Order> submitted;
+    std::copy_if(active().cbegin(), active().cend(), std::back_inserter(submitted), isSubmitted);
+    m_notifications.observe(submitted);
+}
+
+std::optional<Order> OpenOrders::findOrder(const QString &orderID) const
+{
+    for (const Order &order : active()) {
+        if (order.id == orderID)
+            return order;
+    }
+    return std::nullopt;
+}
+
+void OpenOrders::act(const QString &orderID, const QString &status)
+{
+    if (const std::optional<Order> order = findOrder(orderID))
+        act(*order, status);
+}
+
+void OpenOrders::act(const Order &order, const QString &status)
+{
+    for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
+        if (action.status == status) {
+            act(order, action);
+            return;
+        }
+    }
+}
+
+void OpenOrders::act(const Order &order, const OrderFlow::Action &action)
+{
+    if (OrderFlow::needsReason(action.status)) {
+        m_reasonRequest = ReasonRequest{QUuid::createUuid(), order, action};
+        Q_EMIT reasonRequestChanged();
+        return;
+    }
+    send(order, action.status, std::nullopt);
+}
+
+void OpenOrders::sendReason(const QString &reason)
+{
+    if (!m_reasonRequest || !canSendReason(reason))
+        return;
+    const ReasonRequest request = *m_reasonRequest;
+    dismissReason();
+    send(request.order, request.action.status, reason.trimmed());
+}
+
+void OpenOrders::dismissReason()
+{
+    if (!m_reasonRequest)
+        return;
+    m_reasonRequest.reset();
+    Q_EMIT reasonRequestChanged();
+}
+
+ReasonRequestView OpenOrders::reasonRequestView() const
+{
+    if (!m_reasonRequest)
+        return {};
+    return ReasonRequestView::of(m_reasonRequest->id, m_reasonRequest->order,
+                                 m_reasonRequest->action);
+}
+
+QString OpenOrders::limitReason(const QString &reason)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, reason);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1) {
+        if (++count == reasonLimit)
+            return reason.left(graphemes.position());
+    }
+    return reason;
+}
+
+bool OpenOrders::canSendReason(const QString &reason)
+{
+    return !ReasonText::isBlank(reason);
+}
+
+void OpenOrders::send(const Order &order, const QString &status,
+                      const std::optional<QString> &reason)
+{
+    std::optional<PlaceCall> call = m_context.call();
+    if (!call)
+        return;
+    setBusy(order.id, true);
+    sendTask(std::move(*call), order, status, reason);
+}
+
+QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
+                                   std::optional<QString> reason)
+{
+    const APIResult<Order> result =
+        co_await call.client->setStatus(order.id, status, order.status, reason);
+    // Leaving the place dropped every answer in flight with it.
+    if (!call.isCurrent())
+        co_return;
+
+    const std::optional<Order> adopted =
+        result ? std::optional(*result)
+               : (result.error().status == 409 ? result.error().order : std::nullopt);
+    if (!adopted) {
+        setBusy(order.id, false);
+        m_context.report(result.error(), call.ticket);
+        co_return;
+    }
+    setActive(OrderFlow::adopt(*adopted, active()));
+    m_context.actions().advance();
+    if (!result)
+        m_context.messages().show(StoreTexts::orderChangedElsewhere());
+    co_await poll();
+    if (call.isCurrent())
+        setBusy(order.id, false);
+}
+
+qint64 OpenOrders::secondsLeft(const QString &orderID) const
+{
+    const std::optional<Order> order = findOrder(orderID);
+    return order ? OrderFlow::replySecondsLeft(*order, m_clock.now(), skew()) : 0;
+}
+
+void OpenOrders::clear()
+{
+    setActive({});
+    if (!m_busy.isEmpty()) {
+        const QSet<QString> wasBusy = std::exchange(m_busy, {});
+        for (const QString &id : wasBusy)
+            Q_EMIT orderBusyChanged(id);
+        Q_EMIT busyChanged();
+    }
+    setOffline(false);
+    setLoaded(false);
+    dismissReason();
+    m_notifications.clear();
+}

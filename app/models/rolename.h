@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// How a role in a place is shown: owner, staff, or anyone else.
+QString roleName(const QString &role);

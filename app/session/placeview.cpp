@@ -1,0 +1,15 @@
+#include "session/placeview.h"
+
+#include "models/rolename.h"
+
+PlaceView PlaceView::of(const std::optional<Panel> &place)
+{
+    if (!place)
+        return {};
+    return {.present = true,
+            .id = place->id,
+            .title = place->title,
+            .role = place->role,
+            .isOwner = place->isOwner(),
+            .roleName = ::roleName(place->role)};
+}

@@ -1,0 +1,237 @@
+// The store's phases: start-up against the server, the address, and signing
+// in and out.
+
+#include "session/store.h"
+
+#include "models/recordroles.h"
+#include "platform/notifier.h"
+#include "platform/preferences.h"
+#include "storetexts.h"
+#include "trimspaces.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace {
+
+Store *s_instance = nullptr;
+
+} // namespace
+
+Store::Store(StoreServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_places(RecordRoles::panelKey, RecordRoles::panel())
+    , m_messages(m_services.clock)
+    , m_context(m_messages, m_services.preferences)
+    , m_notifications(m_context, {m_services.notifier, m_services.badge, m_services.sound,
+                                  m_services.preferences})
+    , m_orders(m_context, m_notifications, m_services.clock)
+    , m_history(m_context, m_orders)
+    , m_menu(m_context)
+    , m_sales(m_context, m_services.clock)
+    , m_settings(m_context)
+{
+    if (!m_services.makeClient) {
+        m_services.makeClient = [](const QUrl &base) {
+            return std::make_shared<APIClient>(base, true);
+        };
+    }
+    m_serverText = m_services.preferences.serverURL().value_or(QString());
+
+    QObject::connect(&m_context, &PlaceContext::placeChanged, this, &Store::placeChanged);
+    QObject::connect(&m_context, &PlaceContext::placesListed, this, &Store::setPlaces);
+    QObject::connect(&m_context, &PlaceContext::signInCheckNeeded, this, [this] { boot(); });
+}
+
+Store::~Store()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Store *Store::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT(s_instance);
+    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+    return s_instance;
+}
+
+void Store::setInstance(Store *store)
+{
+    s_instance = store;
+}
+
+void Store::setServerText(const QString &text)
+{
+    if (m_serverText == text)
+        return;
+    m_serverText = text;
+    Q_EMIT serverTextChanged();
+}
+
+void Store::setPhase(Phase phase, const QString &message)
+{
+    const QString shown = phase == Phase::unreachable ? message : QString();
+    m_orders.setWatching(phase == Phase::workspace);
+    if (m_phase == phase && m_unreachableMessage == shown)
+        return;
+    m_phase = phase;
+    m_unreachableMessage = shown;
+    Q_EMIT phaseChanged();
+}
+
+void Store::setMe(const std::optional<Me> &me)
+{
+    if (m_me == me)
+        return;
+    m_me = me;
+    Q_EMIT meChanged();
+}
+
+void Store::start()
+{
+    m_orders.start();
+    const QPointer<Store> alive(this);
+    m_services.notifier.onOpen = [alive] {
+        if (!alive)
+            return;
+        if (alive->openWindow)
+            alive->openWindow();
+        alive->showOrders();
+    };
+}
+
+void Store::connect()
+{
+    const std::optional<QUrl> base = APIClient::apiBaseFrom(m_serverText);
+    if (!base) {
+        setPhase(Phase::server);
+        return;
+    }
+    m_context.setClient(m_services.makeClient(*base));
+    boot();
+}
+
+void Store::retryBoot()
+{
+    boot();
+}
+
+QCoro::Task<> Store::boot()
+{
+    const std::shared_ptr<APIClient> client = m_context.client();
+    if (!client) {
+        setPhase(Phase::server);
+        co_return;
+    }
+    // Session work is not tied to a place: it only needs the store alive.
+    const QPointer<Store> alive(this);
+    auto fail = [this](const APIError &error) {
+        if (error.status == 401) {
+            leave();
+            setPhase(Phase::signIn);
+        } else if (m_phase == Phase::workspace) {
+            m_messages.show(error.message);
+        } else {
+            setPhase(Phase::unreachable, error.message);
+        }
+    };
+
+    const APIResult<std::optional<Me>> me = co_await client->me();
+    if (!alive)
+        co_return;
+    if (!me) {
+        fail(me.error());
+        co_return;
+    }
+    setMe(*me);
+    if (!m_me) {
+        leave();
+        setPhase(Phase::signIn);
+        co_return;
+    }
+
+    const APIResult<QList<Panel>> panels = co_await client->panels();
+    if (!alive)
+        co_return;
+    if (!panels) {
+        fail(panels.error());
+        co_return;
+    }
+    setPlaces(*panels);
+    if (panels->isEmpty()) {
+        leave();
+        setPhase(Phase::noPlaces);
+        co_return;
+    }
+    setPhase(Phase::workspace);
+
+    const std::optional<QString> stored = m_services.preferences.place();
+    const bool storedIsKnown =
+        stored && std::any_of(panels->cbegin(), panels->cend(),
+                              [&](const Panel &panel) { return panel.id == *stored; });
+    select(storedIsKnown ? *stored : panels->first().id);
+    co_await m_notifications.request();
+}
+
+void Store::saveServer()
+{
+    if (!APIClient::apiBaseFrom(m_serverText)) {
+        m_messages.show(StoreTexts::invalidServer());
+        return;
+    }
+    setServerText(m_serverText.trimmed());
+    m_services.preferences.setServerURL(m_serverText);
+    connect();
+    m_context.reportUnsavedPreferences();
+}
+
+void Store::signIn(const QString &username, const QString &password)
+{
+    if (!m_context.client() || m_signingIn)
+        return;
+    m_signingIn = true;
+    Q_EMIT signingInChanged();
+    signInTask(trimSpaces(username), password);
+}
+
+QCoro::Task<> Store::signInTask(QString username, QString password)
+{
+    const std::shared_ptr<APIClient> client = m_context.client();
+    const QPointer<Store> alive(this);
+    const APIResult<void> login = co_await client->login(username, password);
+    if (!alive)
+        co_return;
+    if (login)
+        co_await boot();
+    else
+        m_messages.show(login.error().errorDescription());
+    if (!alive)
+        co_return;
+    m_signingIn = false;
+    Q_EMIT signingInChanged();
+}
+
+void Store::signOut()
+{
+    guardDirty([this] {
+        const std::shared_ptr<APIClient> client = m_context.client();
+        leave();
+        setMe(std::nullopt);
+        setPlaces({});
+        setPhase(Phase::signIn);
+        if (client) {
+            [](std::shared_ptr<APIClient> kept) -> QCoro::Task<> {
+                co_await kept->logout();
+            }(client);
+        }
+    });
+}
+
+void Store::changeServer()
+{
+    leave();
+    m_context.setClient(nullptr);
+    setPhase(Phase::server);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class APIClient;
+class Badge;
+class Clock;
+class Notifier;
+class Preferences;
+class SoundPlayer;
+
+// What the store needs from the desktop, handed in by whoever builds it.
+struct StoreServices {
+    Preferences &preferences;
+    Notifier &notifier;
+    Badge &badge;
+    SoundPlayer &sound;
+    Clock &clock;
+    // Builds the server client for a base address; by default one that keeps
+    // the sign-in in the shared persistent cookie store.
+    std::function<std::shared_ptr<APIClient>(const QUrl &)> makeClient;
+};

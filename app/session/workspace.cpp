@@ -1,0 +1,179 @@
+// The workspace frame: the chosen place and tab, and the rules that span the
+// features.
+
+#include "session/store.h"
+
+#include "fa.h"
+#include "platform/clock.h"
+#include "platform/preferences.h"
+#include "salesrange.h"
+#include "storetexts.h"
+#include "trimspaces.h"
+
+using namespace Qt::StringLiterals;
+
+void Store::setPlaces(const QList<Panel> &places)
+{
+    if (this->places() == places)
+        return;
+    m_places.apply(places);
+    const std::optional<QString> &id = placeID();
+    const auto chosen = std::find_if(places.cbegin(), places.cend(),
+                                     [&](const Panel &panel) { return id && panel.id == *id; });
+    m_context.updatePlace(chosen == places.cend() ? std::nullopt : std::optional(*chosen));
+    Q_EMIT placesChanged();
+}
+
+int Store::placeIndex() const
+{
+    const std::optional<QString> &id = placeID();
+    if (!id)
+        return -1;
+    const QList<Panel> &all = places();
+    const auto found = std::find_if(all.cbegin(), all.cend(),
+                                    [&](const Panel &panel) { return panel.id == *id; });
+    return found == all.cend() ? -1 : int(found - all.cbegin());
+}
+
+QList<Store::Tab> Store::tabs() const
+{
+    if (isOwner())
+        return {Tab::orders, Tab::menu, Tab::sales, Tab::settings};
+    return {Tab::orders, Tab::menu, Tab::settings};
+}
+
+QList<int> Store::tabList() const
+{
+    QList<int> list;
+    for (const Tab tab : tabs())
+        list.append(int(tab));
+    return list;
+}
+
+void Store::setTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    Q_EMIT tabChanged();
+}
+
+void Store::requestPlace(const QString &id)
+{
+    if (placeID() && *placeID() == id)
+        return;
+    guardDirty([this, id] { select(id); });
+}
+
+void Store::requestTab(Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    guardDirty([this, tab] {
+        m_history.close();
+        setTab(tab);
+        loadTab();
+    });
+}
+
+void Store::showOrders()
+{
+    if (m_phase != Phase::workspace)
+        return;
+    if (m_tab == Tab::orders && !m_history.shown())
+        return;
+    guardDirty([this] {
+        m_history.close();
+        setTab(Tab::orders);
+    });
+}
+
+void Store::guardDirty(std::function<void()> action)
+{
+    if (!m_menu.dirty()) {
+        action();
+        return;
+    }
+    m_messages.ask(StoreTexts::unsavedMenu(), [this, action] {
+        m_menu.revert();
+        action();
+    });
+}
+
+void Store::leave()
+{
+    m_context.leave();
+    m_orders.clear();
+    m_history.clear();
+    m_menu.clear();
+    m_sales.clear();
+    m_settings.clear();
+}
+
+void Store::select(const QString &id)
+{
+    leave();
+    const auto listed = std::find_if(places().cbegin(), places().cend(),
+                                     [&](const Panel &panel) { return panel.id == id; });
+    m_context.choose(id, listed == places().cend() ? std::nullopt : std::optional(*listed));
+    m_services.preferences.setPlace(id);
+    m_context.reportUnsavedPreferences();
+    if (!isOwner() && m_tab == Tab::sales)
+        setTab(Tab::orders);
+    loadTab();
+    m_orders.poll();
+}
+
+void Store::loadTab()
+{
+    switch (m_tab) {
+    case Tab::orders:
+        break;
+    case Tab::menu:
+        m_menu.load();
+        break;
+    case Tab::settings:
+        m_settings.load();
+        break;
+    case Tab::sales: {
+        if (!isOwner())
+            break;
+        const QString today = SalesRange::day(m_services.clock.now());
+        m_sales.load(today, today);
+        break;
+    }
+    }
+}
+
+bool Store::blank(const QString &text)
+{
+    return trimSpaces(text).isEmpty();
+}
+
+QString Store::tabTitle(Tab tab)
+{
+    switch (tab) {
+    case Tab::orders:
+        return StoreTexts::ordersTab();
+    case Tab::menu:
+        return StoreTexts::menuTab();
+    case Tab::sales:
+        return StoreTexts::salesTab();
+    case Tab::settings:
+        return StoreTexts::settingsTab();
+    }
+    return {};
+}
+
+QString Store::tabLabel(Tab tab, int waiting)
+{
+    if (tab == Tab::orders && waiting >= 1)
+        return tabTitle(tab) + u" ("_s + Fa::number(waiting) + u')';
+    return tabTitle(tab);
+}
+
+bool Store::showsNewOrderBanner(int waiting, Tab tab, bool historyShown)
+{
+    const bool lookingAtCurrentOrders = tab == Tab::orders && !historyShown;
+    return waiting >= 1 && !lookingAtCurrentOrders;
+}
