@@ -135,4 +135,15 @@ struct OrderAnswerViewType {
     QML_VALUE_TYPE(orderAnswerView)
 };
 
+struct WeekdayNameType {
+    Q_GADGET
+    QML_FOREIGN(WeekdayName)
+    QML_VALUE_TYPE(weekdayName)
+};
+struct CalendarCellType {
+    Q_GADGET
+    QML_FOREIGN(CalendarCell)
+    QML_VALUE_TYPE(calendarCell)
+};
+
 } // namespace QmlTypes

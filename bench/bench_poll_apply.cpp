@@ -46,10 +46,11 @@ int main(int argc, char **argv)
     qsizetype readCount = 0;
     const double readOnly = Sample::medianMilliseconds(
         runs, [&] { readCount += read(replies[turn++ % 2]).items.size(); });
-    const double readAndApply =
-        Sample::medianMilliseconds(runs, [&] { store.orders()->applyPoll(read(replies[turn++ % 2])); });
+    const double readAndApply = Sample::medianMilliseconds(
+        runs, [&] { store.orders()->applyPoll(read(replies[turn++ % 2])); });
 
-    if (readCount != qsizetype(runs) * orderCount || store.orders()->active().size() != orderCount) {
+    if (readCount != qsizetype(runs) * orderCount ||
+        store.orders()->active().size() != orderCount) {
         std::fprintf(stderr, "the sample replies did not apply\n");
         return EXIT_FAILURE;
     }

@@ -149,7 +149,11 @@ public:
         timer.start();
         store.sales()->showToday();
         const bool held = QTest::qWaitFor(
-            [&] { return store.sales()->sales() && store.sales()->sales()->orders.size() == orderCount; }, 60'000);
+            [&] {
+                return store.sales()->sales() &&
+                       store.sales()->sales()->orders.size() == orderCount;
+            },
+            60'000);
         return held ? double(timer.nsecsElapsed()) / 1e6 : -1;
     }
 

@@ -89,17 +89,17 @@ void TestPersianCalendar::grid()
     const QVariantList cells = month->cells();
     QCOMPARE(cells.size(), 42);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QVariantMap cell = cells[i].toMap();
+        const auto cell = cells[i].value<CalendarCell>();
         const qsizetype day = i - leadingBlanks + 1;
         if (day < 1 || day > days) {
-            QCOMPARE(cell[u"day"_s].toInt(), 0);
-            QVERIFY(cell[u"text"_s].toString().isEmpty());
+            QCOMPARE(cell.day, 0);
+            QVERIFY(cell.text.isEmpty());
             continue;
         }
-        QCOMPARE(cell[u"day"_s].toInt(), day);
-        QCOMPARE(cell[u"text"_s].toString(), Fa::number(day));
+        QCOMPARE(cell.day, day);
+        QCOMPARE(cell.text, Fa::number(day));
         const QString noon = Fa::format(month->noon(int(day)).toSecsSinceEpoch(), u"EEEE d MMMM");
-        QCOMPARE(cell[u"name"_s].toString(), noon + title.sliced(title.indexOf(u' ')));
+        QCOMPARE(cell.name, noon + title.sliced(title.indexOf(u' ')));
     }
 }
 
@@ -107,11 +107,11 @@ void TestPersianCalendar::weeksStartOnSaturday()
 {
     const QVariantList weekdays = PersianMonth::weekdays();
     QCOMPARE(weekdays.size(), 7);
-    QCOMPARE(weekdays.first().toMap()[u"name"_s].toString(), u"شنبه"_s);
-    QCOMPARE(weekdays.last().toMap()[u"name"_s].toString(), u"جمعه"_s);
+    QCOMPARE(weekdays.first().value<WeekdayName>().name, u"شنبه"_s);
+    QCOMPARE(weekdays.last().value<WeekdayName>().name, u"جمعه"_s);
     for (const QVariant &weekday : weekdays) {
-        const QVariantMap names = weekday.toMap();
-        QCOMPARE(names[u"initial"_s].toString(), names[u"name"_s].toString().first(1));
+        const auto names = weekday.value<WeekdayName>();
+        QCOMPARE(names.initial, names.name.first(1));
     }
 }
 

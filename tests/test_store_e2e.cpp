@@ -189,7 +189,8 @@ void StoreEndToEndTest::anEvening()
     // The menu: edit, add, save, reload.
     store.requestTab(Store::Tab::menu);
     QTRY_COMPARE(store.menu()->menu().size(), 2);
-    store.menu()->setField(menuItem(u"tea"_s)->key.toString(), MenuEditor::Field::price, u"55000"_s);
+    store.menu()->setField(menuItem(u"tea"_s)->key.toString(), MenuEditor::Field::price,
+                           u"55000"_s);
     QVERIFY(store.menu()->add(u"coffee"_s, u"80000"_s, QString()));
     QVERIFY(store.menu()->dirty());
     store.menu()->save();

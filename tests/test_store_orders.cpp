@@ -187,7 +187,7 @@ void StoreOrdersTest::staleRepliesAreDropped()
         return Reply::json(200, ordersJson({orderJson("o1", "submitted")})).after(200);
     });
     f->answer("order-status", "{\"order\":" + orderJson("o1", "accepted") + "}");
-    f->clock.advance(5s);                  // this poll is out ...
+    f->clock.advance(5s);                            // this poll is out ...
     f->store->orders()->act(u"o1"_s, u"accepted"_s); // ... while the answer lands
     QTRY_VERIFY(f->store->orders()->busy().isEmpty());
     QVERIFY(f->repliesArrived("business-orders"));

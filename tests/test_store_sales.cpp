@@ -209,7 +209,8 @@ void StoreSalesTest::reportMovesThePickers()
     QCOMPARE(f->store->sales()->sales()->from, from);
     QCOMPARE(f->store->sales()->from(),
              fromReadable ? iranNoon(QDate::fromString(from, Qt::ISODate)) : now);
-    QCOMPARE(f->store->sales()->to(), toReadable ? iranNoon(QDate::fromString(to, Qt::ISODate)) : now);
+    QCOMPARE(f->store->sales()->to(),
+             toReadable ? iranNoon(QDate::fromString(to, Qt::ISODate)) : now);
 }
 
 void StoreSalesTest::staffMemberGetsNoReport()

@@ -80,7 +80,8 @@ void StoreScreenRulesTest::typingKeepsTheGroupRows()
     QSignalSpy removals(items, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changes(items, &QAbstractItemModel::dataChanged);
 
-    f->store->menu()->setField(f->store->menu()->menu().first().key.toString(), MenuEditor::Field::name, u"tea!"_s);
+    f->store->menu()->setField(f->store->menu()->menu().first().key.toString(),
+                               MenuEditor::Field::name, u"tea!"_s);
     QCOMPARE(resets.size(), 0);
     QCOMPARE(removals.size(), 0);
     QCOMPARE(changes.size(), 1);

@@ -140,8 +140,8 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
     QTest::newRow("closed") << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
                             << QByteArray("business-open-state") << openState("closed") << open;
     QTest::newRow("working hours")
-        << Change([](PlaceSettings &s) { s.setOpen(u"schedule"_s); }) << QByteArray("business-open-state")
-        << openState("schedule") << open;
+        << Change([](PlaceSettings &s) { s.setOpen(u"schedule"_s); })
+        << QByteArray("business-open-state") << openState("schedule") << open;
 
     const QString ordering = StoreTexts::orderingSaved();
     QTest::newRow("ordering on") << Change([](PlaceSettings &s) { s.setOrdering(true); })
@@ -201,9 +201,11 @@ void StoreSettingsTest::invalidInputSendsNothing_data()
 
     const QString reply = StoreTexts::replyOutOfRange();
     QTest::newRow("reply in 0 minutes") << Change([](PlaceSettings &s) { s.setReply(0); }) << reply;
-    QTest::newRow("reply in 31 minutes") << Change([](PlaceSettings &s) { s.setReply(31); }) << reply;
-    QTest::newRow("empty username") << Change([](PlaceSettings &s) { s.setStaff(QString(), u"staff"_s); })
-                                    << StoreTexts::staffNameMissing();
+    QTest::newRow("reply in 31 minutes")
+        << Change([](PlaceSettings &s) { s.setReply(31); }) << reply;
+    QTest::newRow("empty username")
+        << Change([](PlaceSettings &s) { s.setStaff(QString(), u"staff"_s); })
+        << StoreTexts::staffNameMissing();
     QTest::newRow("username of spaces")
         << Change([](PlaceSettings &s) { s.setStaff(u" \t\u00a0"_s, u"staff"_s); })
         << StoreTexts::staffNameMissing();
@@ -235,7 +237,8 @@ void StoreSettingsTest::refusedChangeIsReportedWithoutReload_data()
     QTest::newRow("open state") << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
                                 << QByteArray("business-open-state");
     QTest::newRow("places before the open state")
-        << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); }) << QByteArray("business-panels");
+        << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
+        << QByteArray("business-panels");
 }
 
 void StoreSettingsTest::refusedChangeIsReportedWithoutReload()

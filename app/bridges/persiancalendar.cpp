@@ -4,7 +4,6 @@
 #include "salesrange.h"
 
 #include <QLocale>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -104,10 +103,10 @@ QVariantList PersianMonth::weekdays()
     QVariantList names;
     for (int column = 0; column < daysInWeek; ++column) {
         const int weekday = qtWeekday(column);
-        names.append(QVariantMap{
-            {u"initial"_s, calendar.weekDayName(Fa::locale(), weekday, QLocale::NarrowFormat)},
-            {u"name"_s, calendar.weekDayName(Fa::locale(), weekday, QLocale::LongFormat)},
-        });
+        names.append(QVariant::fromValue(WeekdayName{
+            .initial = calendar.weekDayName(Fa::locale(), weekday, QLocale::NarrowFormat),
+            .name = calendar.weekDayName(Fa::locale(), weekday, QLocale::LongFormat),
+        }));
     }
     return names;
 }
@@ -121,15 +120,14 @@ QVariantList PersianMonth::buildCells() const
     for (int cell = 0; cell < weeksShown * daysInWeek; ++cell) {
         const int day = cell - leading + 1;
         if (day < 1 || day > days) {
-            cells.append(
-                QVariantMap{{u"day"_s, 0}, {u"text"_s, QString()}, {u"name"_s, QString()}});
+            cells.append(QVariant::fromValue(CalendarCell{}));
             continue;
         }
-        cells.append(QVariantMap{
-            {u"day"_s, day},
-            {u"text"_s, Fa::number(day)},
-            {u"name"_s, Fa::format(secondsOf(noon(day)), u"EEEE d MMMM y")},
-        });
+        cells.append(QVariant::fromValue(CalendarCell{
+            .day = day,
+            .text = Fa::number(day),
+            .name = Fa::format(secondsOf(noon(day)), u"EEEE d MMMM y"),
+        }));
     }
     return cells;
 }

@@ -13,6 +13,32 @@
 #include <QString>
 #include <QVariantList>
 
+// A weekday's names: its one letter and its full name.
+class WeekdayName {
+    Q_GADGET
+    Q_PROPERTY(QString initial MEMBER initial CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+
+public:
+    QString initial;
+    QString name;
+};
+
+// One cell of the month's grid: the day of the month (0 for the cells before
+// the first day and after the last), its number in Persian digits, and its
+// full name with weekday, month and year.
+class CalendarCell {
+    Q_GADGET
+    Q_PROPERTY(int day MEMBER day CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+
+public:
+    int day = 0;
+    QString text;
+    QString name;
+};
+
 class PersianMonth : public QObject {
     Q_OBJECT
 
@@ -27,11 +53,9 @@ class PersianMonth : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY monthChanged)
     Q_PROPERTY(QString previousTitle READ previousTitle NOTIFY monthChanged)
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY monthChanged)
-    // Seven {initial, name} from Saturday: the one-letter and the full name.
+    // Seven WeekdayName from Saturday.
     Q_PROPERTY(QVariantList weekdays READ weekdays CONSTANT)
-    // Six weeks from Saturday, 42 {day, text, name}: the day of the month (0
-    // for the cells before the first day and after the last), its number in
-    // Persian digits, and its full name with weekday, month and year.
+    // Six weeks from Saturday: 42 CalendarCell.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY monthChanged)
 
     // The day of the month shown under the keyboard cursor.

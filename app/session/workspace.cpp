@@ -30,8 +30,8 @@ int Store::placeIndex() const
     if (!id)
         return -1;
     const QList<Panel> &all = places();
-    const auto found = std::find_if(all.cbegin(), all.cend(),
-                                    [&](const Panel &panel) { return panel.id == *id; });
+    const auto found =
+        std::find_if(all.cbegin(), all.cend(), [&](const Panel &panel) { return panel.id == *id; });
     return found == all.cend() ? -1 : int(found - all.cbegin());
 }
 

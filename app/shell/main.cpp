@@ -4,9 +4,9 @@
 // frame is on screen, for the start-up benchmark.
 
 #include "platform/allocatortuning.h"
+#include "session/store.h"
 #include "shell.h"
 #include "singleinstance.h"
-#include "session/store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

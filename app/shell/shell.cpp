@@ -10,8 +10,8 @@
 #include "platform/systemclock.h"
 #include "quitcheck.h"
 #include "screens/theme.h"
-#include "singleinstance.h"
 #include "session/store.h"
+#include "singleinstance.h"
 #include "trayicon.h"
 
 #include <QApplication>

@@ -152,7 +152,8 @@ bool ScreenHarness::enterWorkspace(const QString &orders, bool staff)
     answer(u"business-orders"_s, orders.isEmpty() ? u"{\"items\":[],\"serverTime\":0}"_s : orders);
     store().start();
     Store &store = this->store();
-    return connectAndWait(Store::Phase::workspace) && waitFor([&store] { return store.orders()->loaded(); });
+    return connectAndWait(Store::Phase::workspace) &&
+           waitFor([&store] { return store.orders()->loaded(); });
 }
 
 bool ScreenHarness::editMenu()

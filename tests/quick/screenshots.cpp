@@ -136,7 +136,8 @@ bool showMenu(ScreenHarness &h, bool staff)
     if (!QTest::qWaitFor([&store] { return store.menu()->menu().size() == 5; }, 5000))
         return false;
     if (!staff)
-        store.menu()->setField(store.menu()->menu().at(1).key.toString(), MenuEditor::Field::price, u"65000"_s);
+        store.menu()->setField(store.menu()->menu().at(1).key.toString(), MenuEditor::Field::price,
+                               u"65000"_s);
     return true;
 }
 
@@ -380,7 +381,8 @@ const QList<Shot> &shots()
              scene.harness.answer(u"business-sales"_s,
                                   sampleReport(scene.harness.fixture().clock.now()));
              store.sales()->showThisWeek();
-             if (!QTest::qWaitFor([&store] { return store.sales()->sales()->days.size() == 7; }, 5000))
+             if (!QTest::qWaitFor([&store] { return store.sales()->sales()->days.size() == 7; },
+                                  5000))
                  return false;
              QTest::qWait(200);
              return true;

@@ -5,8 +5,8 @@
 #include "models/recordlistmodel.h"
 #include "orderflow.h"
 #include "placescope.h"
-#include "session/placecontext.h"
 #include "records.h"
+#include "session/placecontext.h"
 
 #include <QAbstractItemModel>
 #include <QObject>

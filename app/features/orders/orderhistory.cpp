@@ -62,7 +62,8 @@ void OrderHistory::clear()
 void OrderHistory::load(std::optional<double> before)
 {
     m_context.run([this, before](PlaceCall call) -> QCoro::Task<APIResult<void>> {
-        const APIResult<OrdersReply> reply = co_await call.client->orders(call.placeID, true, before);
+        const APIResult<OrdersReply> reply =
+            co_await call.client->orders(call.placeID, true, before);
         if (!call.isCurrent())
             co_return {};
         if (!reply)
