@@ -87,13 +87,16 @@ void SalesReport::showRange()
 
 double SalesReport::dayBarWidth(double value) const
 {
+    return barWidth(m_sales ? m_sales->days : QList<Sales::Day>(), value);
+}
+
+double SalesReport::barWidth(const QList<Sales::Day> &days, double value)
+{
     constexpr double fullWidth = 220;
     constexpr double thinnest = 2;
     double largest = 0;
-    if (m_sales) {
-        for (const Sales::Day &day : m_sales->days)
-            largest = std::max(largest, double(day.value));
-    }
+    for (const Sales::Day &day : days)
+        largest = std::max(largest, double(day.value));
     const double scale = largest < 2 ? 1 : largest;
     return std::max(thinnest, value * fullWidth / scale);
 }

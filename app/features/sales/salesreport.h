@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void showRange();
     // The width in points of a day's bar.
     Q_INVOKABLE double dayBarWidth(double value) const;
+    // The same against the days of a report: the best day fills the bar.
+    static double barWidth(const QList<Sales::Day> &days, double value);
 
     // The place was left.
     void clear() { setSales(std::nullopt); }

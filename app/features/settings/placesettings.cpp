@@ -170,16 +170,14 @@ QUrl PlaceSettings::qrLink() const
     return publicLink(u"menu/qr"_s);
 }
 
-qint64 PlaceSettings::replyMinutes() const
+qint64 PlaceSettings::replyMinutesOf(const std::optional<Ordering> &ordering)
 {
-    if (!m_ordering)
-        return 0;
-    return m_ordering->replySeconds / 60;
+    return ordering ? ordering->replySeconds / 60 : 0;
 }
 
-int PlaceSettings::replyStepperValue() const
+int PlaceSettings::stepperValueOf(const std::optional<Ordering> &ordering)
 {
-    if (!m_ordering || m_ordering->replySeconds < 60)
+    if (!ordering || ordering->replySeconds < 60)
         return 1;
-    return int(std::min<qint64>(m_ordering->replySeconds / 60, std::numeric_limits<int>::max()));
+    return int(std::min<qint64>(ordering->replySeconds / 60, std::numeric_limits<int>::max()));
 }

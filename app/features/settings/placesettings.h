@@ -37,8 +37,10 @@ public:
 
     const std::optional<Ordering> &ordering() const { return m_ordering; }
     const QList<StaffMember> &staff() const { return m_staff.records(); }
-    qint64 replyMinutes() const;
-    int replyStepperValue() const;
+    qint64 replyMinutes() const { return replyMinutesOf(m_ordering); }
+    int replyStepperValue() const { return stepperValueOf(m_ordering); }
+    static qint64 replyMinutesOf(const std::optional<Ordering> &ordering);
+    static int stepperValueOf(const std::optional<Ordering> &ordering);
     QUrl publicMenuLink() const;
     QUrl qrLink() const;
 

@@ -32,6 +32,11 @@ private Q_SLOTS:
     void openStateForAPlaceNoLongerListedChecksTheSignIn();
     void staffListComesFromTheReload();
 
+    void replyDeadline_data();
+    void replyDeadline();
+    void publicMenuLinks_data();
+    void publicMenuLinks();
+
 private:
     // Enters the settings tab of `place` and waits for its first load.
     void openSettings(const QString &place = u"cafe"_s);
@@ -292,5 +297,56 @@ void StoreSettingsTest::staffListComesFromTheReload()
     QTRY_COMPARE(f->store->settings()->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
 }
 
+void StoreSettingsTest::replyDeadline_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("minutes");
+    QTest::addColumn<int>("stepper");
+
+    QTest::newRow("ten minutes") << 600 << qint64(10) << 10;
+    QTest::newRow("under a minute") << 45 << qint64(0) << 1;
+    QTest::newRow("beyond the stepper") << 3600 << qint64(60) << 60;
+}
+
+void StoreSettingsTest::replyDeadline()
+{
+    QFETCH(int, seconds);
+    QFETCH(qint64, minutes);
+    QFETCH(int, stepper);
+
+    const Ordering ordering{.enabled = true, .open = true, .replySeconds = seconds};
+    QCOMPARE(PlaceSettings::replyMinutesOf(ordering), minutes);
+    QCOMPARE(PlaceSettings::stepperValueOf(ordering), stepper);
+}
+
+void StoreSettingsTest::publicMenuLinks_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("qr");
+
+    QTest::newRow("plain base") << u"/velmo/api"_s << u"/velmo/menu?id=cafe"_s
+                                << u"/velmo/menu/qr?id=cafe"_s;
+    QTest::newRow("city base") << u"/velmo/city/c1/api"_s << u"/velmo/city/c1/menu?id=cafe"_s
+                               << u"/velmo/city/c1/menu/qr?id=cafe"_s;
+}
+
+void StoreSettingsTest::publicMenuLinks()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, menu);
+    QFETCH(QString, qr);
+
+    QVERIFY(f->store->settings()->publicMenuLink().isEmpty()); // no client, no place
+    const QString root = f->server.root().toString();
+    f->preferences.serverURLValue = root + address;
+    f->store = std::make_unique<Store>(
+        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock,
+                      [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
+    f->enterWorkspace();
+    QCOMPARE(f->store->settings()->publicMenuLink().toString(), root + menu);
+    QCOMPARE(f->store->settings()->qrLink().toString(), root + qr);
+}
+
 QTEST_GUILESS_MAIN(StoreSettingsTest)
-#include "test_store_settings.moc"
+#include "test_placesettings.moc"

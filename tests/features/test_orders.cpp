@@ -46,6 +46,9 @@ private Q_SLOTS:
     void historyFailureKeepsWhatIsShown();
     void historyForAFormerPlaceIsDropped();
 
+    void reasonNeedsSomethingVisible_data();
+    void reasonNeedsSomethingVisible();
+
 private:
     std::unique_ptr<StoreFixture> f;
 };
@@ -445,5 +448,41 @@ void StoreOrdersTest::historyForAFormerPlaceIsDropped()
     QVERIFY(!f->store->history()->orders());
 }
 
+void StoreOrdersTest::reasonNeedsSomethingVisible_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("sendable");
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("spaces and line breaks") << u" \n\t\r\u00a0\u3000 "_s << false;
+    QTest::newRow("zero-width space") << u"\u200b"_s << false;
+    QTest::newRow("zero-width non-joiner and joiner") << u"\u200c\u200d"_s << false;
+    QTest::newRow("word joiner and byte order mark") << u"\u2060\ufeff"_s << false;
+    QTest::newRow("direction marks") << u"\u200e\u200f\u061c"_s << false;
+    QTest::newRow("embeddings and overrides") << u"\u202a\u202b\u202c\u202d\u202e"_s << false;
+    QTest::newRow("isolates") << u"\u2066\u2067\u2068\u2069"_s << false;
+    QTest::newRow("invisible among spaces") << u" \u200b \u200f\n"_s << false;
+    QTest::newRow("a word") << u"تمام شد"_s << true;
+    QTest::newRow("a word between marks") << u"\u200f\u200bتمام\u200c\u200b"_s << true;
+    QTest::newRow("one digit") << u"\u200b۰"_s << true;
+    QTest::newRow("an emoji") << u"\U0001F622"_s << true;
+}
+
+void StoreOrdersTest::reasonNeedsSomethingVisible()
+{
+    QFETCH(QString, reason);
+    QFETCH(bool, sendable);
+    QCOMPARE(OpenOrders::canSendReason(reason), sendable);
+
+    f->enterWorkspace(ordersJson({orderJson("o1", "submitted", "12")}));
+    f->answer("order-status", "{\"order\":" + orderJson("o1", "rejected") + "}");
+    f->store->orders()->act(u"o1"_s, u"rejected"_s);
+    QVERIFY(f->store->orders()->reasonRequest());
+    f->store->orders()->sendReason(reason);
+    QCOMPARE(!f->store->orders()->reasonRequest(), sendable);
+    StoreFixture::settle();
+    QCOMPARE(f->requestsTo("order-status").size(), sendable ? 1 : 0);
+}
+
 QTEST_GUILESS_MAIN(StoreOrdersTest)
-#include "test_store_orders.moc"
+#include "test_orders.moc"

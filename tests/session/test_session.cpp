@@ -358,4 +358,4 @@ void StoreSessionTest::unsavableSettingsAreReportedAndKept()
 }
 
 QTEST_GUILESS_MAIN(StoreSessionTest)
-#include "test_store_session.moc"
+#include "test_session.moc"

@@ -40,7 +40,11 @@ private Q_SLOTS:
     void loadForAFormerPlaceIsDropped();
     void loadWithoutTheChosenPlaceChecksTheSignIn();
 
+    void groupsTheMenuByFirstAppearance();
+    void typingKeepsTheGroupRows();
+
 private:
+    QStringList groupItems(int group) const;
     // Enters the cafe's menu tab with its two saved items loaded.
     void openMenu();
     QString keyOf(qsizetype row) const { return f->store->menu()->menu().at(row).key.toString(); }
@@ -426,5 +430,60 @@ void StoreMenuTest::loadWithoutTheChosenPlaceChecksTheSignIn()
     QVERIFY(!f->store->messages()->toast());
 }
 
+QStringList StoreMenuTest::groupItems(int group) const
+{
+    const QAbstractItemModel *groups =
+        f->store->menu()->property("groups").value<QAbstractItemModel *>();
+    const auto *items =
+        groups->index(group, 0).data(MenuGroupsModel::ItemsRole).value<QAbstractItemModel *>();
+    const int nameRole = items->roleNames().key("name");
+    QStringList names;
+    for (int row = 0; row < items->rowCount(); ++row)
+        names.append(items->index(row, 0).data(nameRole).toString());
+    return names;
+}
+
+void StoreMenuTest::groupsTheMenuByFirstAppearance()
+{
+    f->panelsJson =
+        R"({"items":[{"id":"cafe","role":"owner","revision":"r1","data":{"title":"c","menu_items":[
+        {"id":"1","name":"b1","category":"B"},{"id":"2","name":"a1","category":"A"},
+        {"id":"3","name":"b2","category":"B"},{"id":"4","name":"x","category":""},
+        {"id":"5","name":"a2","category":"A"}]}}]})";
+    f->enterWorkspace();
+    f->store->requestTab(Store::Tab::menu);
+    QTRY_COMPARE(f->store->menu()->menu().size(), 5);
+    QCOMPARE(f->store->menu()->categories(),
+             (QStringList{u"B"_s, u"A"_s, StoreTexts::otherCategory()}));
+    QCOMPARE(groupItems(0), (QStringList{u"b1"_s, u"b2"_s}));
+    QCOMPARE(groupItems(1), (QStringList{u"a1"_s, u"a2"_s}));
+    QCOMPARE(groupItems(2), QStringList{u"x"_s});
+
+    // A new item in a new category makes a new group at the end.
+    QVERIFY(f->store->menu()->add(u"c1"_s, QString(), u"C"_s));
+    QCOMPARE(f->store->menu()->categories().last(), u"C"_s);
+}
+
+void StoreMenuTest::typingKeepsTheGroupRows()
+{
+    f->enterWorkspace();
+    f->store->requestTab(Store::Tab::menu);
+    QTRY_COMPARE(f->store->menu()->menu().size(), 2);
+    auto *groups = f->store->menu()->property("groups").value<QAbstractItemModel *>();
+    auto *items =
+        groups->index(0, 0).data(MenuGroupsModel::ItemsRole).value<QAbstractItemModel *>();
+    QSignalSpy resets(items, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(items, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changes(items, &QAbstractItemModel::dataChanged);
+
+    f->store->menu()->setField(f->store->menu()->menu().first().key.toString(),
+                               MenuEditor::Field::name, u"tea!"_s);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(removals.size(), 0);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(groups->index(0, 0).data(MenuGroupsModel::ItemsRole).value<QAbstractItemModel *>(),
+             items);
+}
+
 QTEST_GUILESS_MAIN(StoreMenuTest)
-#include "test_store_menu.moc"
+#include "test_menueditor.moc"

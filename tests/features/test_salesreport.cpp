@@ -72,6 +72,9 @@ private Q_SLOTS:
     void failureKeepsThePreviousReport();
     void reportForAFormerPlaceIsDropped();
 
+    void dayBars_data();
+    void dayBars();
+
 private:
     QList<Request> salesRequests() const { return f->requestsTo("business-sales"); }
 
@@ -263,5 +266,27 @@ void StoreSalesTest::reportForAFormerPlaceIsDropped()
     QCOMPARE(f->store->sales()->to(), to);
 }
 
+void StoreSalesTest::dayBars_data()
+{
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QList<double>>("widths");
+
+    QTest::newRow("0, 50 and 100") << QList<int>{0, 50, 100} << QList<double>{2, 110, 220};
+    QTest::newRow("all 1") << QList<int>{1, 1} << QList<double>{220, 220};
+    QTest::newRow("all 0") << QList<int>{0, 0} << QList<double>{2, 2};
+}
+
+void StoreSalesTest::dayBars()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(QList<double>, widths);
+
+    QList<Sales::Day> days;
+    for (int i = 0; i < values.size(); ++i)
+        days.append({.date = u"2024-03-1"_s + QString::number(i), .count = 1, .value = values[i]});
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(SalesReport::barWidth(days, values[i]), widths[i]);
+}
+
 QTEST_GUILESS_MAIN(StoreSalesTest)
-#include "test_store_sales.moc"
+#include "test_salesreport.moc"
