@@ -5,9 +5,11 @@
 
 #include "devserver/devserverharness.h"
 #include "fakes/fakeplatform.h"
+#include "features/menu/menutexts.h"
+#include "features/orders/ordertexts.h"
+#include "features/settings/settingstexts.h"
 #include "salesrange.h"
 #include "session/store.h"
-#include "storetexts.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -156,7 +158,7 @@ void StoreEndToEndTest::anEvening()
     QCOMPARE(m_badge.label, u"۱"_s);
     QTRY_COMPARE(m_notifier.posts.size(), 1);
     QCOMPARE(m_notifier.posts.first().id, id);
-    QVERIFY(m_notifier.posts.first().title.startsWith(u"کافه"_s + StoreTexts::freshOrderTitle()));
+    QVERIFY(m_notifier.posts.first().title.startsWith(u"کافه"_s + OrderTexts::freshOrderTitle()));
     QVERIFY(store.orders()->secondsLeft(id) > 500);
 
     // Answered step by step until it leaves the open orders.
@@ -194,11 +196,11 @@ void StoreEndToEndTest::anEvening()
     QVERIFY(store.menu()->add(u"coffee"_s, u"80000"_s, QString()));
     QVERIFY(store.menu()->dirty());
     store.menu()->save();
-    QTRY_COMPARE(store.messages()->toast(), StoreTexts::menuSaved());
+    QTRY_COMPARE(store.messages()->toast(), MenuTexts::menuSaved());
     QTRY_VERIFY(menuItem(u"coffee"_s) && menuItem(u"coffee"_s)->serverID);
     QVERIFY(!store.menu()->dirty());
     QCOMPARE(menuItem(u"tea"_s)->price, u"55000"_s);
-    QCOMPARE(menuItem(u"coffee"_s)->category, StoreTexts::otherCategory());
+    QCOMPARE(menuItem(u"coffee"_s)->category, MenuTexts::otherCategory());
 
     // The stock switch goes to the server at once.
     store.menu()->setAvailable(menuItem(u"cake"_s)->key.toString(), false);
@@ -219,7 +221,7 @@ void StoreEndToEndTest::anEvening()
     QTRY_VERIFY(store.settings()->ordering());
     QCOMPARE(store.settings()->staff().size(), 2);
     store.settings()->setOpen(u"closed"_s);
-    QTRY_COMPARE(store.messages()->toast(), StoreTexts::openStateSaved());
+    QTRY_COMPARE(store.messages()->toast(), SettingsTexts::openStateSaved());
     QTRY_VERIFY(!store.settings()->ordering()->open);
     store.settings()->setOrdering(false);
     QTRY_VERIFY(!store.settings()->ordering()->enabled);
@@ -239,9 +241,9 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     store.signIn(u"owner"_s, u"owner-secret"_s);
     QTRY_COMPARE(store.phase(), Phase::workspace);
     store.settings()->setOrdering(true);
-    QTRY_COMPARE(store.messages()->toast(), StoreTexts::orderingSaved());
+    QTRY_COMPARE(store.messages()->toast(), SettingsTexts::orderingSaved());
     store.settings()->setOpen(u"open"_s);
-    QTRY_COMPARE(store.messages()->toast(), StoreTexts::openStateSaved());
+    QTRY_COMPARE(store.messages()->toast(), SettingsTexts::openStateSaved());
     store.requestTab(Store::Tab::menu);
     QTRY_VERIFY(menuItem(u"tea"_s));
     const QString tea = menuItem(u"tea"_s)->key.toString();
@@ -274,7 +276,7 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     QTRY_VERIFY(!store.orders()->offline());
     QTRY_COMPARE(m_notifier.posts.size(), announced + 2);
     QCOMPARE(m_notifier.posts.last().id, u"waiting"_s);
-    QCOMPARE(m_notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
+    QCOMPARE(m_notifier.posts.last().body, u"۳"_s + OrderTexts::waitingSuffix());
     for (const QString &id : {before, first, second})
         QVERIFY(activeOrder(id));
     QCOMPARE(store.menu()->field(tea, MenuEditor::Field::name), u"green tea"_s);

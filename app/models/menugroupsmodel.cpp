@@ -1,7 +1,7 @@
 #include "models/menugroupsmodel.h"
 
+#include "features/menu/menutexts.h"
 #include "models/recordroles.h"
-#include "storetexts.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ QList<Grouping> groupsOf(const QList<MenuItem> &menu)
 {
     QList<Grouping> groups;
     for (const MenuItem &item : menu) {
-        const QString name = item.category.isEmpty() ? StoreTexts::otherCategory() : item.category;
+        const QString name = item.category.isEmpty() ? MenuTexts::otherCategory() : item.category;
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const Grouping &g) { return g.name == name; });
         if (group == groups.end()) {

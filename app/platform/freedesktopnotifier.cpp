@@ -2,8 +2,8 @@
 
 #include "freedesktopnotifier.h"
 
+#include "session/sessiontexts.h"
 #include "soundplayer.h"
-#include "storetexts.h"
 
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>
@@ -147,9 +147,9 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
         else
             hints.insert(u"suppress-sound"_s, true);
         QDBusMessage notify = methodCall(u"Notify"_s);
-        notify << StoreTexts::panelTitle() << quint32(entry.serverID) << desktopEntry
+        notify << SessionTexts::panelTitle() << quint32(entry.serverID) << desktopEntry
                << content.title << content.body
-               << QStringList{u"default"_s, StoreTexts::ordersTab()} << hints
+               << QStringList{u"default"_s, SessionTexts::ordersTab()} << hints
                << qint32(-1); // the service's own display time
 
         const QDBusPendingCall call = m_bus.asyncCall(notify);

@@ -2,7 +2,7 @@
 
 #include "platform/preferences.h"
 #include "session/messages.h"
-#include "storetexts.h"
+#include "session/sessiontexts.h"
 
 PlaceContext::PlaceContext(Messages &messages, Preferences &preferences, QObject *parent)
     : QObject(parent)
@@ -92,5 +92,5 @@ PlaceContext::listChosenPlace(PlaceCall call)
 void PlaceContext::reportUnsavedPreferences()
 {
     if (!m_preferences.writable())
-        m_messages.show(StoreTexts::settingsNotSaved());
+        m_messages.show(SessionTexts::settingsNotSaved());
 }

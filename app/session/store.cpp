@@ -6,7 +6,7 @@
 #include "models/recordroles.h"
 #include "platform/notifier.h"
 #include "platform/preferences.h"
-#include "storetexts.h"
+#include "session/sessiontexts.h"
 #include "trimspaces.h"
 
 #include <QPointer>
@@ -178,7 +178,7 @@ QCoro::Task<> Store::boot()
 void Store::saveServer()
 {
     if (!APIClient::apiBaseFrom(m_serverText)) {
-        m_messages.show(StoreTexts::invalidServer());
+        m_messages.show(SessionTexts::invalidServer());
         return;
     }
     setServerText(m_serverText.trimmed());

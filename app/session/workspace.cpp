@@ -4,10 +4,11 @@
 #include "session/store.h"
 
 #include "fa.h"
+#include "features/menu/menutexts.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "salesrange.h"
-#include "storetexts.h"
+#include "session/sessiontexts.h"
 #include "trimspaces.h"
 
 using namespace Qt::StringLiterals;
@@ -94,7 +95,7 @@ void Store::guardDirty(std::function<void()> action)
         action();
         return;
     }
-    m_messages.ask(StoreTexts::unsavedMenu(), [this, action] {
+    m_messages.ask(MenuTexts::unsavedMenu(), [this, action] {
         m_menu.revert();
         action();
     });
@@ -154,13 +155,13 @@ QString Store::tabTitle(Tab tab)
 {
     switch (tab) {
     case Tab::orders:
-        return StoreTexts::ordersTab();
+        return SessionTexts::ordersTab();
     case Tab::menu:
-        return StoreTexts::menuTab();
+        return SessionTexts::menuTab();
     case Tab::sales:
-        return StoreTexts::salesTab();
+        return SessionTexts::salesTab();
     case Tab::settings:
-        return StoreTexts::settingsTab();
+        return SessionTexts::settingsTab();
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "trayicon.h"
 
 #include "appicon.h"
-#include "storetexts.h"
+#include "features/orders/ordertexts.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -52,7 +52,7 @@ void TrayIcon::setCount(const QString &label)
 {
     m_tray->setIcon(AppIcon::withCount(label));
     m_tray->setToolTip(plainToolTip(
-        label.isEmpty() ? m_title : m_title + u"\n"_s + label + StoreTexts::waitingSuffix()));
+        label.isEmpty() ? m_title : m_title + u"\n"_s + label + OrderTexts::waitingSuffix()));
 }
 
 QString TrayIcon::toolTip() const

@@ -1,5 +1,5 @@
+#include "features/menu/menutexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 
 #include <QSignalSpy>
 
@@ -118,7 +118,7 @@ void StoreMenuTest::addAppendsATrimmedItem_data()
     QTest::addColumn<QString>("addedPrice");
     QTest::addColumn<QString>("addedCategory");
 
-    const QString other = StoreTexts::otherCategory();
+    const QString other = MenuTexts::otherCategory();
     QTest::newRow("spaces around, no category")
         << u"  latte\t"_s << u" 40000 "_s << QString() << u"latte"_s << u"40000"_s << other;
     QTest::newRow("price of spaces only")
@@ -171,7 +171,7 @@ void StoreMenuTest::addWithoutANameChangesNothing()
     const QList<MenuItem> before = f->store->menu()->menu();
 
     QVERIFY(!f->store->menu()->add(name, u"1000"_s, u"hot"_s));
-    QCOMPARE(f->store->messages()->toast(), StoreTexts::nameMissing());
+    QCOMPARE(f->store->messages()->toast(), MenuTexts::nameMissing());
     QCOMPARE(f->store->menu()->menu(), before);
     QVERIFY(!f->store->menu()->dirty());
 }
@@ -202,7 +202,7 @@ void StoreMenuTest::saveSendsTheEditedListAndReloads()
     const qsizetype loads = panelLoads();
     f->store->menu()->save();
 
-    QTRY_COMPARE(f->store->messages()->toast(), StoreTexts::menuSaved());
+    QTRY_COMPARE(f->store->messages()->toast(), MenuTexts::menuSaved());
     const QList<Request> saves = f->requestsTo("business-menu-save");
     QCOMPARE(saves.size(), 1);
     const QJsonObject cakeJson{{u"id"_s, u"m2"_s},
@@ -231,7 +231,7 @@ void StoreMenuTest::failedSaveKeepsTheEdits_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("changed elsewhere") << 409 << StoreTexts::menuConflict();
+    QTest::newRow("changed elsewhere") << 409 << MenuTexts::menuConflict();
     QTest::newRow("server error") << 500 << u"save failed"_s;
 }
 
@@ -291,7 +291,7 @@ void StoreMenuTest::availabilityOfAnUnsavedItemSendsNothing()
     openMenu();
     QVERIFY(f->store->menu()->add(u"latte"_s, QString(), QString()));
     f->store->menu()->setAvailable(keyOf(2), false);
-    QCOMPARE(f->store->messages()->toast(), StoreTexts::itemNotSaved());
+    QCOMPARE(f->store->messages()->toast(), MenuTexts::itemNotSaved());
     QVERIFY(!f->store->messages()->confirm());
     StoreFixture::settle();
     QVERIFY(f->requestsTo("business-item-availability").isEmpty());
@@ -342,8 +342,8 @@ void StoreMenuTest::dirtyMenuAsksBeforeLosingEdits_data()
     QTest::addColumn<bool>("proceed");
     QTest::addColumn<QString>("question");
 
-    const QString reload = StoreTexts::unsavedMenu();
-    const QString availability = StoreTexts::availabilityLosesEdits();
+    const QString reload = MenuTexts::unsavedMenu();
+    const QString availability = MenuTexts::availabilityLosesEdits();
     QTest::newRow("reload declined") << Ask::reload << false << reload;
     QTest::newRow("reload confirmed") << Ask::reload << true << reload;
     QTest::newRow("availability declined") << Ask::availability << false << availability;
@@ -454,7 +454,7 @@ void StoreMenuTest::groupsTheMenuByFirstAppearance()
     f->store->requestTab(Store::Tab::menu);
     QTRY_COMPARE(f->store->menu()->menu().size(), 5);
     QCOMPARE(f->store->menu()->categories(),
-             (QStringList{u"B"_s, u"A"_s, StoreTexts::otherCategory()}));
+             (QStringList{u"B"_s, u"A"_s, MenuTexts::otherCategory()}));
     QCOMPARE(groupItems(0), (QStringList{u"b1"_s, u"b2"_s}));
     QCOMPARE(groupItems(1), (QStringList{u"a1"_s, u"a2"_s}));
     QCOMPARE(groupItems(2), QStringList{u"x"_s});

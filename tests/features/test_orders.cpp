@@ -1,5 +1,5 @@
+#include "features/orders/ordertexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -204,7 +204,7 @@ void StoreOrdersTest::announcesEachNewOrderOnce()
     f->enterWorkspace(ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted")}));
     QTRY_VERIFY(f->store->notifications()->allowed());
     QCOMPARE(f->notifier.posts,
-             (QList<Post>{{u"waiting"_s, u"کافه"_s, u"۲"_s + StoreTexts::waitingSuffix(), true}}));
+             (QList<Post>{{u"waiting"_s, u"کافه"_s, u"۲"_s + OrderTexts::waitingSuffix(), true}}));
     f->notifier.posts.clear();
 
     f->answer("business-orders",
@@ -259,7 +259,7 @@ void StoreOrdersTest::summarisesAfterTheServerWasAway()
     QTRY_COMPARE(f->notifier.posts.size(), 2);
     QVERIFY(!f->store->orders()->offline());
     QCOMPARE(f->notifier.posts.last().id, u"waiting"_s);
-    QCOMPARE(f->notifier.posts.last().body, u"۳"_s + StoreTexts::waitingSuffix());
+    QCOMPARE(f->notifier.posts.last().body, u"۳"_s + OrderTexts::waitingSuffix());
     QCOMPARE(f->store->orders()->active().size(), 3);
 
     f->clock.advance(5s);
@@ -355,10 +355,10 @@ void StoreOrdersTest::conflictsShowTheServersCopy_data()
 
     QTest::newRow("cancelled elsewhere")
         << "{\"error\":\"x\",\"order\":" + orderJson("o1", "cancelled") + "}" << QStringList()
-        << StoreTexts::orderChangedElsewhere();
+        << OrderTexts::orderChangedElsewhere();
     QTest::newRow("accepted elsewhere")
         << "{\"error\":\"x\",\"order\":" + orderJson("o1", "accepted") + "}"
-        << QStringList{u"accepted"_s} << StoreTexts::orderChangedElsewhere();
+        << QStringList{u"accepted"_s} << OrderTexts::orderChangedElsewhere();
     QTest::newRow("without the order") << QByteArray(R"({"error":"وضعیت عوض شده"})")
                                        << QStringList{u"submitted"_s} << u"وضعیت عوض شده"_s;
 }

@@ -1,5 +1,5 @@
+#include "features/settings/settingstexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 
 #include <QSignalSpy>
 
@@ -139,7 +139,7 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
             body.insert(u"minutes"_s, 120);
         return body;
     };
-    const QString open = StoreTexts::openStateSaved();
+    const QString open = SettingsTexts::openStateSaved();
     QTest::newRow("open") << Change([](PlaceSettings &s) { s.setOpen(u"open"_s); })
                           << QByteArray("business-open-state") << openState("open") << open;
     QTest::newRow("closed") << Change([](PlaceSettings &s) { s.setOpen(u"closed"_s); })
@@ -148,7 +148,7 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
         << Change([](PlaceSettings &s) { s.setOpen(u"schedule"_s); })
         << QByteArray("business-open-state") << openState("schedule") << open;
 
-    const QString ordering = StoreTexts::orderingSaved();
+    const QString ordering = SettingsTexts::orderingSaved();
     QTest::newRow("ordering on") << Change([](PlaceSettings &s) { s.setOrdering(true); })
                                  << QByteArray("business-ordering")
                                  << QJsonObject{{u"place"_s, place}, {u"enabled"_s, true}}
@@ -158,7 +158,7 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
                                   << QJsonObject{{u"place"_s, place}, {u"enabled"_s, false}}
                                   << ordering;
 
-    const QString reply = StoreTexts::replySaved();
+    const QString reply = SettingsTexts::replySaved();
     QTest::newRow("reply in 1 minute")
         << Change([](PlaceSettings &s) { s.setReply(1); }) << QByteArray("business-ordering")
         << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 60}} << reply;
@@ -166,7 +166,7 @@ void StoreSettingsTest::changeIsSentThenConfirmedAndReloaded_data()
         << Change([](PlaceSettings &s) { s.setReply(30); }) << QByteArray("business-ordering")
         << QJsonObject{{u"place"_s, place}, {u"replySeconds"_s, 1800}} << reply;
 
-    const QString staff = StoreTexts::staffSaved();
+    const QString staff = SettingsTexts::staffSaved();
     QTest::newRow("access given, name trimmed")
         << Change([](PlaceSettings &s) { s.setStaff(u" \tnima\u00a0"_s, u"staff"_s); })
         << QByteArray("business-staff")
@@ -204,16 +204,16 @@ void StoreSettingsTest::invalidInputSendsNothing_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("message");
 
-    const QString reply = StoreTexts::replyOutOfRange();
+    const QString reply = SettingsTexts::replyOutOfRange();
     QTest::newRow("reply in 0 minutes") << Change([](PlaceSettings &s) { s.setReply(0); }) << reply;
     QTest::newRow("reply in 31 minutes")
         << Change([](PlaceSettings &s) { s.setReply(31); }) << reply;
     QTest::newRow("empty username")
         << Change([](PlaceSettings &s) { s.setStaff(QString(), u"staff"_s); })
-        << StoreTexts::staffNameMissing();
+        << SettingsTexts::staffNameMissing();
     QTest::newRow("username of spaces")
         << Change([](PlaceSettings &s) { s.setStaff(u" \t\u00a0"_s, u"staff"_s); })
-        << StoreTexts::staffNameMissing();
+        << SettingsTexts::staffNameMissing();
 }
 
 void StoreSettingsTest::invalidInputSendsNothing()
@@ -293,7 +293,7 @@ void StoreSettingsTest::staffListComesFromTheReload()
                                     : R"({"staff":[{"username":"omid","role":"owner"}]})");
     });
     f->store->settings()->setStaff(u"sara"_s, u"none"_s);
-    QTRY_COMPARE(f->store->messages()->toast(), StoreTexts::staffSaved());
+    QTRY_COMPARE(f->store->messages()->toast(), SettingsTexts::staffSaved());
     QTRY_COMPARE(f->store->settings()->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
 }
 

@@ -1,5 +1,5 @@
+#include "features/sales/salestexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -170,7 +170,7 @@ void StoreSalesTest::rangeOfThePickers()
 
     f->store->sales()->showRange();
     if (!valid) {
-        QCOMPARE(f->store->messages()->toast(), StoreTexts::invalidRange());
+        QCOMPARE(f->store->messages()->toast(), SalesTexts::invalidRange());
         StoreFixture::settle();
         QVERIFY(salesRequests().isEmpty());
         QVERIFY(!f->store->sales()->sales());

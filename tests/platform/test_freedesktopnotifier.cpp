@@ -3,7 +3,7 @@
 #include "fakenotificationserver.h"
 #include "fakes/fakeplatform.h"
 #include "platform/freedesktopnotifier.h"
-#include "storetexts.h"
+#include "session/sessiontexts.h"
 
 #include <QCoroTask>
 #include <QDBusConnectionInterface>
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE(m_server->notifications.size(), 1);
         const FakeNotificationServer::Notification &shown = m_server->notifications.first();
-        QCOMPARE(shown.appName, StoreTexts::panelTitle());
+        QCOMPARE(shown.appName, SessionTexts::panelTitle());
         QCOMPARE(shown.replacesID, 0u);
         QCOMPARE(shown.appIcon, u"tavrin-panel"_s);
         QCOMPARE(shown.summary, u"Cafe · 57"_s);

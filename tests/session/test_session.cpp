@@ -1,5 +1,6 @@
+#include "features/menu/menutexts.h"
+#include "session/sessiontexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 
 #include <QSignalSpy>
 
@@ -61,7 +62,7 @@ void StoreSessionTest::savingAnAddress()
 
     f->store->setServerText(u"http://example.com  "_s);
     f->store->saveServer();
-    QCOMPARE(f->store->messages()->toast(), StoreTexts::invalidServer());
+    QCOMPARE(f->store->messages()->toast(), SessionTexts::invalidServer());
     QCOMPARE(f->store->serverText(), u"http://example.com  "_s); // not trimmed when refused
     QCOMPARE(f->preferences.serverURLValue, good);               // nothing stored
 
@@ -240,7 +241,7 @@ void StoreSessionTest::unsavedMenuEditsAreGuarded()
     // Cancelling keeps the edits, the place and the tab.
     f->store->requestPlace(u"diner"_s);
     QVERIFY(f->store->messages()->confirm());
-    QCOMPARE(f->store->messages()->confirm()->message, StoreTexts::unsavedMenu());
+    QCOMPARE(f->store->messages()->confirm()->message, MenuTexts::unsavedMenu());
     f->store->messages()->answerConfirm(false);
     QVERIFY(!f->store->messages()->confirm());
     QCOMPARE(f->store->placeID(), u"cafe"_s);
@@ -335,7 +336,7 @@ void StoreSessionTest::unsavableSettingsAreReportedAndKept()
 {
     QFETCH(bool, writable);
     const std::optional<QString> report =
-        writable ? std::nullopt : std::optional(StoreTexts::settingsNotSaved());
+        writable ? std::nullopt : std::optional(SessionTexts::settingsNotSaved());
     f->preferences.writableValue = writable;
 
     f->enterWorkspace(); // the place chosen at sign-in is saved too

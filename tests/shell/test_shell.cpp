@@ -1,7 +1,8 @@
 #include "cityedition.h"
+#include "features/orders/ordertexts.h"
 #include "quitcheck.h"
+#include "session/sessiontexts.h"
 #include "storefixture.h"
-#include "storetexts.h"
 #include "trayicon.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ void ShellTest::trayToolTipShowsTextAsWritten()
     else
         shown.setPlainText(toolTip);
     QCOMPARE(shown.toPlainText(),
-             count.isEmpty() ? title : title + u"\n"_s + count + StoreTexts::waitingSuffix());
+             count.isEmpty() ? title : title + u"\n"_s + count + OrderTexts::waitingSuffix());
 }
 
 void ShellTest::cityEdition_data()
@@ -174,8 +175,8 @@ void ShellTest::titleOfThisBuild()
 {
     // This build leaves TAVRIN_CITY unset: the default city names the window.
     QCOMPARE(CityEdition::key(), CityEdition::defaultKey());
-    QCOMPARE(CityEdition::windowTitle(),
-             StoreTexts::panelTitle() + u" · "_s + CityEdition::nameOf(CityEdition::defaultKey()));
+    QCOMPARE(CityEdition::windowTitle(), SessionTexts::panelTitle() + u" · "_s +
+                                             CityEdition::nameOf(CityEdition::defaultKey()));
 }
 
 QTEST_MAIN(ShellTest)

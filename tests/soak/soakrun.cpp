@@ -1,9 +1,9 @@
 #include "soakrun.h"
 
+#include "features/orders/ordertexts.h"
 #include "processstats.h"
 #include "screens/theme.h"
 #include "session/store.h"
-#include "storetexts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -218,7 +218,7 @@ void SoakRun::watchStore()
         const std::optional<QString> &toast = m_store->messages()->toast();
         if (!toast)
             return;
-        if (*toast == StoreTexts::orderChangedElsewhere())
+        if (*toast == OrderTexts::orderChangedElsewhere())
             ++m_conflictNotices;
         else
             ++m_otherToasts[*toast];

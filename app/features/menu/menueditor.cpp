@@ -1,9 +1,9 @@
 #include "features/menu/menueditor.h"
 
+#include "features/menu/menutexts.h"
 #include "models/recordroles.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
-#include "storetexts.h"
 #include "trimspaces.h"
 
 #include <QHash>
@@ -99,7 +99,7 @@ void MenuEditor::reload()
         load();
         return;
     }
-    m_context.messages().ask(StoreTexts::unsavedMenu(), [this] {
+    m_context.messages().ask(MenuTexts::unsavedMenu(), [this] {
         revert();
         load();
     });
@@ -127,12 +127,12 @@ bool MenuEditor::add(const QString &name, const QString &price, const QString &c
 {
     const QString trimmedName = trimSpaces(name);
     if (trimmedName.isEmpty()) {
-        m_context.messages().show(StoreTexts::nameMissing());
+        m_context.messages().show(MenuTexts::nameMissing());
         return false;
     }
     QString trimmedCategory = trimSpaces(category);
     if (trimmedCategory.isEmpty())
-        trimmedCategory = StoreTexts::otherCategory();
+        trimmedCategory = MenuTexts::otherCategory();
     QList<MenuItem> edited = menu();
     edited.append(MenuItem::create(trimmedName, trimSpaces(price), trimmedCategory));
     setMenu(edited);
@@ -170,12 +170,12 @@ void MenuEditor::save()
             co_return {};
         setSaving(false);
         if (saved) {
-            m_context.messages().show(StoreTexts::menuSaved());
+            m_context.messages().show(MenuTexts::menuSaved());
             load();
             co_return {};
         }
         if (saved.error().status == 409) {
-            m_context.messages().show(StoreTexts::menuConflict());
+            m_context.messages().show(MenuTexts::menuConflict());
             co_return {};
         }
         co_return saved;
@@ -189,7 +189,7 @@ void MenuEditor::setAvailable(const QString &key, bool available)
         return;
     const std::optional<QString> serverID = menu()[at].serverID;
     if (!serverID) {
-        m_context.messages().show(StoreTexts::itemNotSaved());
+        m_context.messages().show(MenuTexts::itemNotSaved());
         return;
     }
     auto change = [this, item = *serverID, available] {
@@ -208,5 +208,5 @@ void MenuEditor::setAvailable(const QString &key, bool available)
         change();
         return;
     }
-    m_context.messages().ask(StoreTexts::availabilityLosesEdits(), change);
+    m_context.messages().ask(MenuTexts::availabilityLosesEdits(), change);
 }

@@ -1,13 +1,14 @@
 #include "features/orders/notifications.h"
 
 #include "fa.h"
+#include "features/orders/ordertexts.h"
 #include "models/shorttext.h"
 #include "platform/badge.h"
 #include "platform/notifier.h"
 #include "platform/preferences.h"
 #include "platform/soundplayer.h"
 #include "session/placecontext.h"
-#include "storetexts.h"
+#include "session/sessiontexts.h"
 
 #include <QPointer>
 
@@ -19,11 +20,11 @@ QString orderBody(const Order &order)
 {
     QStringList lines;
     for (const OrderItem &item : ShortText::shownLines(order.items))
-        lines.append(Fa::number(item.qty) + StoreTexts::itemTimes() + ShortText::name(item.name));
+        lines.append(Fa::number(item.qty) + OrderTexts::itemTimes() + ShortText::name(item.name));
     if (order.items.size() > ShortText::lineLimit)
         lines.append(QString(QChar(0x2026)));
-    return lines.join(StoreTexts::lineSeparator()) + StoreTexts::totalSeparator() +
-           Fa::number(order.total) + StoreTexts::tomanSuffix();
+    return lines.join(OrderTexts::lineSeparator()) + OrderTexts::totalSeparator() +
+           Fa::number(order.total) + OrderTexts::tomanSuffix();
 }
 
 } // namespace
@@ -95,10 +96,10 @@ void Notifications::observe(const QList<Order> &waiting)
 void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
 {
     const std::optional<Panel> &chosen = m_context.place();
-    const QString title = chosen ? ShortText::name(chosen->title) : StoreTexts::panelTitle();
+    const QString title = chosen ? ShortText::name(chosen->title) : SessionTexts::panelTitle();
     if (const auto *summary = std::get_if<OrderWatch::Waiting>(&notice)) {
         m_services.notifier.post(u"waiting"_s, title,
-                                 Fa::number(summary->count) + StoreTexts::waitingSuffix(), m_sound);
+                                 Fa::number(summary->count) + OrderTexts::waitingSuffix(), m_sound);
         return;
     }
     const auto *fresh = std::get_if<OrderWatch::Fresh>(&notice);
@@ -106,7 +107,7 @@ void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order
         return;
     for (const Order &order : waiting) {
         if (fresh->ids.contains(order.id)) {
-            m_services.notifier.post(order.id, title + StoreTexts::freshOrderTitle() + order.number,
+            m_services.notifier.post(order.id, title + OrderTexts::freshOrderTitle() + order.number,
                                      orderBody(order), m_sound);
         }
     }

@@ -2,12 +2,12 @@
 
 #include "fa.h"
 #include "features/orders/notifications.h"
+#include "features/orders/ordertexts.h"
 #include "models/recordroles.h"
 #include "platform/clock.h"
 #include "reasontext.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
-#include "storetexts.h"
 
 #include <QTextBoundaryFinder>
 
@@ -247,7 +247,7 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
     setActive(OrderFlow::adopt(*adopted, active()));
     m_context.actions().advance();
     if (!result)
-        m_context.messages().show(StoreTexts::orderChangedElsewhere());
+        m_context.messages().show(OrderTexts::orderChangedElsewhere());
     co_await poll();
     if (call.isCurrent())
         setBusy(order.id, false);

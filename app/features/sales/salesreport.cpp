@@ -1,11 +1,11 @@
 #include "features/sales/salesreport.h"
 
+#include "features/sales/salestexts.h"
 #include "models/recordroles.h"
 #include "platform/clock.h"
 #include "salesrange.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
-#include "storetexts.h"
 
 SalesReport::SalesReport(PlaceContext &context, Clock &clock, QObject *parent)
     : QObject(parent)
@@ -51,7 +51,7 @@ void SalesReport::load(const QString &from, const QString &to)
     if (!m_context.isOwner())
         return;
     if (!SalesRange::isValid(from, to)) {
-        m_context.messages().show(StoreTexts::invalidRange());
+        m_context.messages().show(SalesTexts::invalidRange());
         return;
     }
     m_context.run([this, from, to](PlaceCall call) -> QCoro::Task<APIResult<void>> {

@@ -1,9 +1,9 @@
 #include "features/settings/placesettings.h"
 
+#include "features/settings/settingstexts.h"
 #include "models/recordroles.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
-#include "storetexts.h"
 #include "trimspaces.h"
 
 #include <limits>
@@ -108,7 +108,7 @@ void PlaceSettings::setOpen(const QString &value)
             co_return {};
         if (!done)
             co_return done;
-        m_context.messages().show(StoreTexts::openStateSaved());
+        m_context.messages().show(SettingsTexts::openStateSaved());
         load();
         co_return {};
     });
@@ -116,18 +116,19 @@ void PlaceSettings::setOpen(const QString &value)
 
 void PlaceSettings::setOrdering(bool enabled)
 {
-    change(StoreTexts::orderingSaved(), [enabled](PlaceCall call) -> QCoro::Task<APIResult<void>> {
-        co_return co_await call.client->setOrdering(call.placeID, enabled, std::nullopt);
-    });
+    change(SettingsTexts::orderingSaved(),
+           [enabled](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+               co_return co_await call.client->setOrdering(call.placeID, enabled, std::nullopt);
+           });
 }
 
 void PlaceSettings::setReply(int minutes)
 {
     if (minutes < 1 || minutes > 30) {
-        m_context.messages().show(StoreTexts::replyOutOfRange());
+        m_context.messages().show(SettingsTexts::replyOutOfRange());
         return;
     }
-    change(StoreTexts::replySaved(), [minutes](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+    change(SettingsTexts::replySaved(), [minutes](PlaceCall call) -> QCoro::Task<APIResult<void>> {
         co_return co_await call.client->setOrdering(call.placeID, std::nullopt,
                                                     qint64(minutes) * 60);
     });
@@ -137,12 +138,13 @@ void PlaceSettings::setStaff(const QString &username, const QString &role)
 {
     const QString name = trimSpaces(username);
     if (name.isEmpty()) {
-        m_context.messages().show(StoreTexts::staffNameMissing());
+        m_context.messages().show(SettingsTexts::staffNameMissing());
         return;
     }
-    change(StoreTexts::staffSaved(), [name, role](PlaceCall call) -> QCoro::Task<APIResult<void>> {
-        co_return withoutValue(co_await call.client->setStaff(call.placeID, name, role));
-    });
+    change(SettingsTexts::staffSaved(),
+           [name, role](PlaceCall call) -> QCoro::Task<APIResult<void>> {
+               co_return withoutValue(co_await call.client->setStaff(call.placeID, name, role));
+           });
 }
 
 QUrl PlaceSettings::publicLink(const QString &path) const

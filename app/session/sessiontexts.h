@@ -1,0 +1,40 @@
+#pragma once
+
+// The texts of the session and the workspace frame, exactly as users read them.
+
+#include <QString>
+
+namespace SessionTexts {
+
+inline QString invalidServer()
+{
+    return QStringLiteral("نشانی سرور معتبر نیست. نشانی کامل با https وارد کن.");
+}
+inline QString settingsNotSaved()
+{
+    return QStringLiteral(
+        "تنظیمات روی این رایانه ذخیره نشد؛ پوشهٔ تنظیمات نوشتنی نیست یا جا ندارد. "
+        "تا بستن برنامه همین تنظیمات به کار می‌رود.");
+}
+inline QString panelTitle()
+{
+    return QStringLiteral("پنل کسب‌وکار");
+}
+inline QString ordersTab()
+{
+    return QStringLiteral("سفارش‌ها");
+}
+inline QString menuTab()
+{
+    return QStringLiteral("منو و موجودی");
+}
+inline QString salesTab()
+{
+    return QStringLiteral("فروش");
+}
+inline QString settingsTab()
+{
+    return QStringLiteral("تنظیمات");
+}
+
+} // namespace SessionTexts
