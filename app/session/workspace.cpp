@@ -13,27 +13,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The row of the place `id` in `places`; -1 when it is not listed.
+qsizetype rowOf(const QList<Panel> &places, const std::optional<QString> &id)
+{
+    if (!id)
+        return -1;
+    const auto found = std::find_if(places.cbegin(), places.cend(),
+                                    [&](const Panel &panel) { return panel.id == *id; });
+    return found == places.cend() ? -1 : found - places.cbegin();
+}
+
+std::optional<Panel> listed(const QList<Panel> &places, const std::optional<QString> &id)
+{
+    const qsizetype row = rowOf(places, id);
+    return row < 0 ? std::nullopt : std::optional(places[row]);
+}
+
+} // namespace
+
 void Store::setPlaces(const QList<Panel> &places)
 {
     if (this->places() == places)
         return;
     m_places.apply(places);
-    const std::optional<QString> &id = placeID();
-    const auto chosen = std::find_if(places.cbegin(), places.cend(),
-                                     [&](const Panel &panel) { return id && panel.id == *id; });
-    m_context.updatePlace(chosen == places.cend() ? std::nullopt : std::optional(*chosen));
+    m_context.updatePlace(listed(places, placeID()));
     Q_EMIT placesChanged();
 }
 
 int Store::placeIndex() const
 {
-    const std::optional<QString> &id = placeID();
-    if (!id)
-        return -1;
-    const QList<Panel> &all = places();
-    const auto found =
-        std::find_if(all.cbegin(), all.cend(), [&](const Panel &panel) { return panel.id == *id; });
-    return found == all.cend() ? -1 : int(found - all.cbegin());
+    return int(rowOf(places(), placeID()));
 }
 
 QList<Store::Tab> Store::tabs() const
@@ -114,9 +125,7 @@ void Store::leave()
 void Store::select(const QString &id)
 {
     leave();
-    const auto listed = std::find_if(places().cbegin(), places().cend(),
-                                     [&](const Panel &panel) { return panel.id == id; });
-    m_context.choose(id, listed == places().cend() ? std::nullopt : std::optional(*listed));
+    m_context.choose(id, listed(places(), id));
     m_services.preferences.setPlace(id);
     m_context.reportUnsavedPreferences();
     if (!isOwner() && m_tab == Tab::sales)
