@@ -264,7 +264,10 @@ void StoreEndToEndTest::theServerAwayForAMinute()
         QTest::qWait(20);
     }
     QVERIFY(store.orders()->offline());
-    QCOMPARE(m_notifier.posts.size(), announced + 1);
+    QCOMPARE(m_notifier.orderPosts().size(), announced + 1);
+    // A minute without the server is told once, and stays until it is over.
+    QCOMPARE(m_notifier.shownAs(u"connection"_s).size(), 1);
+    QCOMPARE(m_notifier.shownAs(u"connection"_s).first().urgency, Notification::Urgency::critical);
     QVERIFY(activeOrder(before)); // what was open stays on screen
 
     // Back with the session and the state it had; customers order again.
@@ -274,9 +277,11 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     tick();
     QTRY_VERIFY(!store.orders()->offline());
-    QTRY_COMPARE(m_notifier.posts.size(), announced + 2);
-    QCOMPARE(m_notifier.posts.last().id, u"waiting"_s);
-    QCOMPARE(m_notifier.posts.last().body, u"۳"_s + OrderTexts::waitingSuffix());
+    QTRY_COMPARE(m_notifier.orderPosts().size(), announced + 2);
+    QCOMPARE(m_notifier.orderPosts().last().id, u"waiting"_s);
+    QCOMPARE(m_notifier.orderPosts().last().body, u"۳"_s + OrderTexts::waitingSuffix());
+    QCOMPARE(m_notifier.shownAs(u"connection"_s).size(), 2);
+    QCOMPARE(m_notifier.shownAs(u"connection"_s).last().body, OrderTexts::connectionBack());
     for (const QString &id : {before, first, second})
         QVERIFY(activeOrder(id));
     QCOMPARE(store.menu()->field(tea, MenuEditor::Field::name), u"green tea"_s);
@@ -285,7 +290,7 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     // Nothing is announced twice, and the orders can be answered as before.
     tick();
     QTRY_VERIFY(exchangesOver());
-    QCOMPARE(m_notifier.posts.size(), announced + 2);
+    QCOMPARE(m_notifier.orderPosts().size(), announced + 2);
     store.orders()->act(before, u"accepted"_s);
     QTRY_VERIFY(store.orders()->busy().isEmpty());
     QCOMPARE(activeOrder(before)->status, u"accepted"_s);

@@ -11,6 +11,7 @@
 #include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtDebug>
 
@@ -99,35 +100,38 @@ QCoro::Task<bool> FreedesktopNotifier::askServer()
     const QStringList names =
         listed ? capabilities.arguments().value(0).toStringList() : QStringList();
     m_serverPlaysSound = names.contains(u"sound"_s);
+    m_serverKeeps = names.contains(u"persistence"_s);
     m_serverReadsMarkup = listed ? std::optional(names.contains(u"body-markup"_s)) : std::nullopt;
     m_authorized = true;
     m_failureLogged = false;
     co_return true;
 }
 
-void FreedesktopNotifier::post(const QString &id, const QString &title, const QString &body,
-                               bool sound)
+void FreedesktopNotifier::show(const Notification &notification)
 {
     const bool active = m_isActive && m_isActive();
     // In the background the notification itself sounds, as long as the
     // service can play a sound; otherwise, and while the panel is in front,
     // the panel plays it.
+    const bool sound = notification.sound;
     const bool carriesSound = sound && m_authorized && !active && m_serverPlaysSound;
     if (sound && !carriesSound)
         m_sound.play(u"Glass"_s);
     if (!m_authorized)
         return;
 
-    Entry &entry = m_entries[id];
+    Entry &entry = m_entries[notification.id];
     // Item names and notes typed by places and customers may hold "&" or
     // "<": a service that reads markup would take them for tags, links or
     // images to fetch. A service that has not said otherwise might read it.
     // The summary is plain text to every service, so it goes as it is.
-    const bool escape = m_serverReadsMarkup.value_or(true);
-    entry.next = Content{title, escape ? body.toHtmlEscaped() : body, carriesSound};
+    Content content{notification, carriesSound, ++entry.posts};
+    if (m_serverReadsMarkup.value_or(true))
+        content.notification.body = notification.body.toHtmlEscaped();
+    entry.next = std::move(content);
     if (!entry.sending) {
         entry.sending = true;
-        deliver(id);
+        deliver(notification.id);
     }
 }
 
@@ -140,17 +144,26 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
     while (m_entries[id].next) {
         Entry &entry = m_entries[id];
         const Content content = *std::exchange(entry.next, std::nullopt);
+        const Notification &shown = content.notification;
+        const bool critical = shown.urgency == Notification::Urgency::critical;
+        const bool keep = shown.resident && m_serverKeeps;
 
-        QVariantMap hints{{u"desktop-entry"_s, desktopEntry}};
+        QVariantMap hints{{u"desktop-entry"_s, desktopEntry},
+                          {u"urgency"_s, QVariant::fromValue(uchar(critical ? 2 : 1))}};
         if (content.carriesSound)
             hints.insert(u"sound-name"_s, u"message-new-instant"_s);
         else
             hints.insert(u"suppress-sound"_s, true);
+        if (keep)
+            hints.insert(u"resident"_s, true);
+        // Milliseconds on screen: 0 never goes by itself, -1 is the service's own time.
+        const qint32 expiry = shown.closeAfter.count() > 0 ? qint32(shown.closeAfter.count())
+                              : keep || critical           ? 0
+                                                           : -1;
         QDBusMessage notify = methodCall(u"Notify"_s);
         notify << SessionTexts::panelTitle() << quint32(entry.serverID) << desktopEntry
-               << content.title << content.body
-               << QStringList{u"default"_s, SessionTexts::ordersTab()} << hints
-               << qint32(-1); // the service's own display time
+               << shown.title << shown.body << QStringList{u"default"_s, SessionTexts::ordersTab()}
+               << hints << expiry;
 
         const QDBusPendingCall call = m_bus.asyncCall(notify);
         const QDBusMessage reply = co_await call;
@@ -158,8 +171,15 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
             co_return;
         // A failed Notify is not retried: the next poll's announcement or
         // the badge tells the same.
-        if (reply.type() == QDBusMessage::ReplyMessage)
+        if (reply.type() == QDBusMessage::ReplyMessage) {
             m_entries[id].serverID = reply.arguments().value(0).toUInt();
+            // Not every service honours an expiry, so the panel closes it.
+            if (shown.closeAfter.count() > 0) {
+                QTimer::singleShot(shown.closeAfter, this, [this, id, post = content.post] {
+                    closeUnlessReplaced(id, post);
+                });
+            }
+        }
     }
     m_entries[id].sending = false;
 }
@@ -171,6 +191,16 @@ QHash<QString, FreedesktopNotifier::Entry>::iterator FreedesktopNotifier::entryF
             return entry;
     }
     return m_entries.end();
+}
+
+void FreedesktopNotifier::closeUnlessReplaced(const QString &id, quint64 post)
+{
+    const auto entry = m_entries.constFind(id);
+    if (entry == m_entries.cend() || entry->posts != post || entry->serverID == 0)
+        return;
+    QDBusMessage close = methodCall(u"CloseNotification"_s);
+    close << quint32(entry->serverID);
+    m_bus.asyncCall(close);
 }
 
 void FreedesktopNotifier::onActivationToken(uint serverID, const QString &token)

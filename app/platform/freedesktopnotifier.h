@@ -27,7 +27,7 @@ public:
 
     QCoro::Task<bool> request() override;
     QCoro::Task<bool> refresh() override;
-    void post(const QString &id, const QString &title, const QString &body, bool sound) override;
+    void show(const Notification &notification) override;
 
     bool authorized() const { return m_authorized; }
 
@@ -45,21 +45,26 @@ private Q_SLOTS:
 
 private:
     struct Content {
-        QString title;
-        QString body;
+        Notification notification;
         bool carriesSound = false;
+        // Which post under the identifier this is.
+        quint64 post = 0;
     };
     // One of our identifiers: the service's id for its notification on show,
-    // and the newest content still to be sent while a Notify is in flight.
+    // the newest content still to be sent while a Notify is in flight, and
+    // how many posts it has had.
     struct Entry {
         uint serverID = 0;
         bool sending = false;
         std::optional<Content> next;
+        quint64 posts = 0;
     };
 
     QCoro::Task<bool> askServer();
     QCoro::Task<> deliver(QString id);
     QHash<QString, Entry>::iterator entryFor(uint serverID);
+    // Closes the notification of `id` unless a newer post has replaced it.
+    void closeUnlessReplaced(const QString &id, quint64 post);
 
     SoundPlayer &m_sound;
     std::function<bool()> m_isActive;
@@ -67,6 +72,8 @@ private:
     bool m_authorized = false;
     bool m_failureLogged = false;
     bool m_serverPlaysSound = false;
+    // Whether the service keeps notifications after they have been shown.
+    bool m_serverKeeps = false;
     // Whether the service reads markup in bodies; unknown until it has
     // listed its capabilities, and again once another service takes over.
     std::optional<bool> m_serverReadsMarkup;

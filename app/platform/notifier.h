@@ -4,7 +4,26 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
+
+// One notification as the panel posts it.
+struct Notification {
+    enum class Urgency { normal, critical };
+
+    QString id;
+    QString title;
+    QString body;
+    // Plays the new-order sound with it.
+    bool sound = false;
+    Urgency urgency = Urgency::normal;
+    // Kept by the service until the user acts on it, where the service can.
+    bool resident = false;
+    // Closed by the panel after this long; zero leaves it to the service.
+    std::chrono::milliseconds closeAfter{0};
+
+    bool operator==(const Notification &) const = default;
+};
 
 // The desktop's notification service: asks for permission, reports whether it
 // is given, and posts a notification at once under an identifier (a newer
@@ -17,9 +36,14 @@ public:
     virtual QCoro::Task<bool> request() = 0;
     // Reads again whether notifications are allowed.
     virtual QCoro::Task<bool> refresh() = 0;
-    // Plays the new-order sound when `sound` is set, and shows the
-    // notification when allowed.
-    virtual void post(const QString &id, const QString &title, const QString &body, bool sound) = 0;
+    // Plays the new-order sound when the notification asks for it, and shows
+    // the notification when allowed.
+    virtual void show(const Notification &notification) = 0;
+    // The same with normal urgency, left to the service's own timing.
+    void post(const QString &id, const QString &title, const QString &body, bool sound)
+    {
+        show({.id = id, .title = title, .body = body, .sound = sound});
+    }
 
     // Run when the user clicks a notification.
     std::function<void()> onOpen;

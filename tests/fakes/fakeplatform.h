@@ -31,6 +31,25 @@ public:
     bool allowed = true;
     int requests = 0;
     QList<Post> posts;
+    // The same posts, whole.
+    QList<Notification> shown;
+
+    // The posts about orders: everything but the news of the connection.
+    QList<Post> orderPosts() const
+    {
+        QList<Post> found;
+        std::copy_if(posts.cbegin(), posts.cend(), std::back_inserter(found),
+                     [](const Post &post) { return post.id != u"connection"; });
+        return found;
+    }
+    // What was posted under `id`, in order.
+    QList<Notification> shownAs(const QString &id) const
+    {
+        QList<Notification> found;
+        std::copy_if(shown.cbegin(), shown.cend(), std::back_inserter(found),
+                     [&id](const Notification &notification) { return notification.id == id; });
+        return found;
+    }
 
     QCoro::Task<bool> request() override
     {
@@ -38,9 +57,10 @@ public:
         co_return allowed;
     }
     QCoro::Task<bool> refresh() override { co_return allowed; }
-    void post(const QString &id, const QString &title, const QString &body, bool sound) override
+    void show(const Notification &notification) override
     {
-        posts.append({id, title, body, sound});
+        posts.append({notification.id, notification.title, notification.body, notification.sound});
+        shown.append(notification);
     }
 };
 

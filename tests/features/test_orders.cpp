@@ -249,22 +249,22 @@ void StoreOrdersTest::summarisesAfterTheServerWasAway()
         StoreFixture::settle();
     }
     QVERIFY(f->store->orders()->offline());
-    QCOMPARE(f->notifier.posts.size(), 1);
+    QCOMPARE(f->notifier.orderPosts().size(), 1);
 
     // Back with the order that was already waiting and two new ones.
     f->answer("business-orders",
               ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted"),
                           orderJson("c", "submitted")}));
     f->clock.advance(5s);
-    QTRY_COMPARE(f->notifier.posts.size(), 2);
+    QTRY_COMPARE(f->notifier.orderPosts().size(), 2);
     QVERIFY(!f->store->orders()->offline());
-    QCOMPARE(f->notifier.posts.last().id, u"waiting"_s);
-    QCOMPARE(f->notifier.posts.last().body, u"۳"_s + OrderTexts::waitingSuffix());
+    QCOMPARE(f->notifier.orderPosts().last().id, u"waiting"_s);
+    QCOMPARE(f->notifier.orderPosts().last().body, u"۳"_s + OrderTexts::waitingSuffix());
     QCOMPARE(f->store->orders()->active().size(), 3);
 
     f->clock.advance(5s);
     StoreFixture::settle();
-    QCOMPARE(f->notifier.posts.size(), 2);
+    QCOMPARE(f->notifier.orderPosts().size(), 2);
     QCOMPARE(f->store->menu()->field(edited, MenuEditor::Field::name), u"چای دارچین"_s);
     QVERIFY(f->store->menu()->dirty());
 }

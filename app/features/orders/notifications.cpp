@@ -27,6 +27,26 @@ QString orderBody(const Order &order)
            Fa::number(order.total) + OrderTexts::tomanSuffix();
 }
 
+// An order to answer stays on screen until the user acts on it.
+Notification orderNotification(const Order &order, const QString &placeTitle, bool sound)
+{
+    return {
+        .id = order.id,
+        .title = placeTitle + OrderTexts::freshOrderTitle() + order.number,
+        .body = orderBody(order),
+        .sound = sound,
+        .urgency = Notification::Urgency::critical,
+        .resident = true,
+    };
+}
+
+// The outage and its end share one notification.
+QString connectionID()
+{
+    return u"connection"_s;
+}
+constexpr std::chrono::seconds reconnectedShownFor{5};
+
 } // namespace
 
 Notifications::Notifications(PlaceContext &context, Services services, QObject *parent)
@@ -93,10 +113,15 @@ void Notifications::observe(const QList<Order> &waiting)
     showBadge(waiting.size());
 }
 
-void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
+QString Notifications::placeTitle() const
 {
     const std::optional<Panel> &chosen = m_context.place();
-    const QString title = chosen ? ShortText::name(chosen->title) : SessionTexts::panelTitle();
+    return chosen ? ShortText::name(chosen->title) : SessionTexts::panelTitle();
+}
+
+void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
+{
+    const QString title = placeTitle();
     if (const auto *summary = std::get_if<OrderWatch::Waiting>(&notice)) {
         m_services.notifier.post(u"waiting"_s, title,
                                  Fa::number(summary->count) + OrderTexts::waitingSuffix(), m_sound);
@@ -106,11 +131,32 @@ void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order
     if (!fresh)
         return;
     for (const Order &order : waiting) {
-        if (fresh->ids.contains(order.id)) {
-            m_services.notifier.post(order.id, title + OrderTexts::freshOrderTitle() + order.number,
-                                     orderBody(order), m_sound);
-        }
+        if (fresh->ids.contains(order.id))
+            m_services.notifier.show(orderNotification(order, title, m_sound));
     }
+}
+
+void Notifications::remind(const Order &order)
+{
+    Notification reminder = orderNotification(order, placeTitle(), m_sound);
+    reminder.title += OrderTexts::reminderSuffix();
+    m_services.notifier.show(reminder);
+}
+
+void Notifications::tellOutage()
+{
+    m_services.notifier.show({.id = connectionID(),
+                              .title = placeTitle(),
+                              .body = OrderTexts::connectionLost(),
+                              .urgency = Notification::Urgency::critical});
+}
+
+void Notifications::tellReconnected()
+{
+    m_services.notifier.show({.id = connectionID(),
+                              .title = placeTitle(),
+                              .body = OrderTexts::connectionBack(),
+                              .closeAfter = reconnectedShownFor});
 }
 
 void Notifications::clear()

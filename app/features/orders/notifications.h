@@ -49,6 +49,11 @@ public:
     void observe(const QList<Order> &waiting);
     // The poll failed: what the user was told may be out of date.
     void connectionLost() { m_watch.connectionLost(); }
+    // The server has been out of reach for a minute, and is back after that.
+    void tellOutage();
+    void tellReconnected();
+    // A minute is left to answer this order.
+    void remind(const Order &order);
     // The place was left: forget what was announced and clear the count.
     void clear();
 
@@ -59,6 +64,7 @@ Q_SIGNALS:
 private:
     void announce(const OrderWatch::Notice &notice, const QList<Order> &waiting);
     void setAllowed(bool allowed);
+    QString placeTitle() const;
     void showBadge(qsizetype waiting);
 
     PlaceContext &m_context;

@@ -35,6 +35,8 @@ OpenOrders::OpenOrders(PlaceContext &context, Notifications &notifications, Cloc
     , m_notifications(notifications)
     , m_clock(clock)
     , m_countdownClock(clock)
+    , m_reminders(clock, m_countdownClock,
+                  [&notifications](const Order &order) { notifications.remind(order); })
     , m_active(RecordRoles::orderKey,
                RecordRoles::order([this](const QString &id) { return isBusy(id); }))
 {
@@ -45,12 +47,21 @@ void OpenOrders::setActive(const QList<Order> &orders)
     if (active() == orders)
         return;
     m_active.apply(orders);
+    QList<Order> submitted;
+    std::copy_if(orders.cbegin(), orders.cend(), std::back_inserter(submitted), isSubmitted);
+    m_reminders.follow(submitted);
     Q_EMIT activeChanged();
 }
 
 int OpenOrders::waiting() const
 {
     return int(std::count_if(active().cbegin(), active().cend(), isSubmitted));
+}
+
+QString OpenOrders::lastUpdate() const
+{
+    const std::optional<double> applied = m_connection.lastApplied();
+    return applied ? OrderTexts::lastUpdatePrefix() + Fa::clock(*applied) : QString();
 }
 
 QString OpenOrders::newOrderBanner() const
@@ -120,6 +131,8 @@ QCoro::Task<> OpenOrders::poll()
         } else {
             setOffline(true);
             m_notifications.connectionLost();
+            if (m_connection.failed(m_clock.now()) == ConnectionWatch::Notice::lost)
+                m_notifications.tellOutage();
         }
         co_return;
     }
@@ -135,6 +148,9 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     setActive(OrderFlow::sortActive(reply.items));
     setOffline(false);
     setLoaded(true);
+    if (m_connection.applied(m_clock.now()) == ConnectionWatch::Notice::back)
+        m_notifications.tellReconnected();
+    Q_EMIT lastUpdateChanged();
 
     QList<Order> submitted;
     std::copy_if(active().cbegin(), active().cend(), std::back_inserter(submitted), isSubmitted);
@@ -270,6 +286,8 @@ void OpenOrders::clear()
     }
     setOffline(false);
     setLoaded(false);
+    m_connection.reset();
+    Q_EMIT lastUpdateChanged();
     dismissReason();
     m_notifications.clear();
 }

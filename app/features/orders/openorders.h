@@ -1,6 +1,8 @@
 #pragma once
 
+#include "features/orders/connectionwatch.h"
 #include "features/orders/countdownclock.h"
+#include "features/orders/deadlinereminders.h"
 #include "features/orders/reasonrequestview.h"
 #include "models/recordlistmodel.h"
 #include "orderflow.h"
@@ -29,6 +31,9 @@ class OpenOrders : public QObject {
     Q_PROPERTY(QString newOrderBanner READ newOrderBanner NOTIFY activeChanged)
     Q_PROPERTY(QStringList busy READ busyList NOTIFY busyChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+    // "آخرین به‌روزرسانی: " and the time the orders were last brought up to
+    // date; empty before the first poll of the place.
+    Q_PROPERTY(QString lastUpdate READ lastUpdate NOTIFY lastUpdateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(ReasonRequestView reasonRequest READ reasonRequestView NOTIFY reasonRequestChanged)
     Q_PROPERTY(CountdownClock *countdownClock READ countdownClock CONSTANT)
@@ -51,6 +56,7 @@ public:
     bool isBusy(const QString &orderID) const { return m_busy.contains(orderID); }
     double skew() const { return m_countdownClock.skew(); }
     bool offline() const { return m_offline; }
+    QString lastUpdate() const;
     bool loaded() const { return m_loaded; }
     const std::optional<ReasonRequest> &reasonRequest() const { return m_reasonRequest; }
     CountdownClock *countdownClock() { return &m_countdownClock; }
@@ -90,6 +96,7 @@ Q_SIGNALS:
     // An answer to this order started or ended.
     void orderBusyChanged(const QString &orderID);
     void offlineChanged();
+    void lastUpdateChanged();
     void loadedChanged();
     void reasonRequestChanged();
 
@@ -109,6 +116,8 @@ private:
     Notifications &m_notifications;
     Clock &m_clock;
     CountdownClock m_countdownClock;
+    ConnectionWatch m_connection;
+    DeadlineReminders m_reminders;
     RecordListModel<Order> m_active;
     QSet<QString> m_busy;
     bool m_offline = false;

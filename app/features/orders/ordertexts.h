@@ -34,5 +34,26 @@ inline QString tomanSuffix()
 {
     return QStringLiteral(" تومان");
 }
+inline QString reminderSuffix()
+{
+    return QStringLiteral(" · یک دقیقه تا پایان مهلت پاسخ");
+}
+inline QString connectionLost()
+{
+    return QStringLiteral("بیش از یک دقیقه است که ارتباط با سرور قطع است؛ سفارش‌های تازه دیده "
+                          "نمی‌شوند.");
+}
+inline QString connectionBack()
+{
+    return QStringLiteral("ارتباط با سرور برقرار شد.");
+}
+inline QString lastUpdatePrefix()
+{
+    return QStringLiteral("آخرین به‌روزرسانی: ");
+}
+inline QString offline()
+{
+    return QStringLiteral("ارتباط با سرور قطع است");
+}
 
 } // namespace OrderTexts
