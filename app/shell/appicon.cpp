@@ -10,7 +10,7 @@ namespace AppIcon {
 
 namespace {
 
-QPixmap draw(int size, const QString &label)
+QPixmap draw(int size, const QString &label, bool offline)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -20,7 +20,7 @@ QPixmap draw(int size, const QString &label)
     const CityEdition::Palette &palette = CityEdition::palette();
     const qreal s = size;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(palette.accent.light));
+    painter.setBrush(offline ? QColor(0x8A, 0x86, 0x80) : QColor::fromRgb(palette.accent.light));
     painter.drawRoundedRect(QRectF(0.04 * s, 0.04 * s, 0.92 * s, 0.92 * s), 0.22 * s, 0.22 * s);
 
     // A cup with its handle and saucer.
@@ -52,11 +52,11 @@ QPixmap draw(int size, const QString &label)
     return pixmap;
 }
 
-QIcon icon(const QString &label)
+QIcon icon(const QString &label, bool offline)
 {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addPixmap(draw(size, label));
+        icon.addPixmap(draw(size, label, offline));
     return icon;
 }
 
@@ -64,12 +64,12 @@ QIcon icon(const QString &label)
 
 QIcon plain()
 {
-    return icon({});
+    return icon({}, false);
 }
 
-QIcon withCount(const QString &label)
+QIcon withCount(const QString &label, bool offline)
 {
-    return icon(label);
+    return icon(label, offline);
 }
 
 } // namespace AppIcon

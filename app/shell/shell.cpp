@@ -40,6 +40,8 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
     connect(m_tray, &TrayIcon::showWindowRequested, this, [this] { showWindow(); });
     connect(m_tray, &TrayIcon::quitRequested, this, &Shell::requestQuit);
     connect(m_badge.get(), &LauncherBadge::labelChanged, m_tray, &TrayIcon::setCount);
+    connect(m_store->orders(), &OpenOrders::offlineChanged, m_tray,
+            [this] { m_tray->setOffline(m_store->orders()->offline()); });
 
     m_quitCheck = new QuitCheck(*m_store, {}, this);
     connect(m_quitCheck, &QuitCheck::quitApproved, qApp, &QCoreApplication::quit,

@@ -50,12 +50,35 @@ TrayIcon::~TrayIcon()
 
 void TrayIcon::setCount(const QString &label)
 {
-    m_tray->setIcon(AppIcon::withCount(label));
-    m_tray->setToolTip(plainToolTip(
-        label.isEmpty() ? m_title : m_title + u"\n"_s + label + OrderTexts::waitingSuffix()));
+    m_count = label;
+    update();
+}
+
+void TrayIcon::setOffline(bool offline)
+{
+    if (m_offline == offline)
+        return;
+    m_offline = offline;
+    update();
+}
+
+void TrayIcon::update()
+{
+    m_tray->setIcon(AppIcon::withCount(m_count, m_offline));
+    QStringList lines{m_title};
+    if (m_offline)
+        lines.append(OrderTexts::offline());
+    if (!m_count.isEmpty())
+        lines.append(m_count + OrderTexts::waitingSuffix());
+    m_tray->setToolTip(plainToolTip(lines.join(u'\n')));
 }
 
 QString TrayIcon::toolTip() const
 {
     return m_tray->toolTip();
+}
+
+QIcon TrayIcon::icon() const
+{
+    return m_tray->icon();
 }

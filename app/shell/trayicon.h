@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -17,16 +18,23 @@ public:
 
     // The waiting count as the badge shows it (Persian digits); empty hides it.
     void setCount(const QString &label);
+    // The server is out of reach: the icon turns grey and the tooltip says so.
+    void setOffline(bool offline);
 
     // As sent to the tray host: shown as written, never taken for markup.
     QString toolTip() const;
+    QIcon icon() const;
 
 Q_SIGNALS:
     void showWindowRequested();
     void quitRequested();
 
 private:
+    void update();
+
     QString m_title;
+    QString m_count;
+    bool m_offline = false;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
 };

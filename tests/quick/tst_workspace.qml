@@ -185,6 +185,12 @@ Item {
             const banner = H.named(root, "offlineBanner");
             verify(banner);
             compare(H.named(banner, "offlineText").text, "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند.");
+            // Followed by the time the orders were last brought up to date.
+            const lastUpdate = H.named(banner, "offlineLastUpdate");
+            compare(lastUpdate.text, Store.orders.lastUpdate);
+            verify(lastUpdate.text.startsWith("آخرین به‌روزرسانی: "));
+            verify(lastUpdate.mapToItem(root, 0, 0).y
+                   >= H.named(banner, "offlineText").mapToItem(root, 0, 0).y);
             const title = H.named(root, "workspaceTitle");
             const tabs = H.named(root, "tabBar");
             verify(banner.mapToItem(root, 0, 0).y > title.mapToItem(root, 0, title.height).y);

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void desktopEntryName();
     void trayToolTipShowsTextAsWritten_data();
     void trayToolTipShowsTextAsWritten();
+    void trayShowsTheOutage();
     void cityEdition_data();
     void cityEdition();
     void titleOfThisBuild();
@@ -141,6 +142,20 @@ void ShellTest::trayToolTipShowsTextAsWritten()
         shown.setPlainText(toolTip);
     QCOMPARE(shown.toPlainText(),
              count.isEmpty() ? title : title + u"\n"_s + count + OrderTexts::waitingSuffix());
+}
+
+void ShellTest::trayShowsTheOutage()
+{
+    TrayIcon tray(u"کافه"_s);
+    tray.setCount(u"۲"_s);
+    const QColor online = tray.icon().pixmap(32).toImage().pixelColor(16, 4);
+    tray.setOffline(true);
+    QCOMPARE(tray.toolTip(),
+             u"کافه\n"_s + OrderTexts::offline() + u"\n۲"_s + OrderTexts::waitingSuffix());
+    QVERIFY(tray.icon().pixmap(32).toImage().pixelColor(16, 4) != online);
+    tray.setOffline(false);
+    QCOMPARE(tray.toolTip(), u"کافه\n۲"_s + OrderTexts::waitingSuffix());
+    QCOMPARE(tray.icon().pixmap(32).toImage().pixelColor(16, 4), online);
 }
 
 void ShellTest::cityEdition_data()

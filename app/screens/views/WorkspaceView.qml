@@ -113,14 +113,30 @@ Item {
                     color: Theme.danger
                     Layout.alignment: Qt.AlignTop
                 }
-                PlainLabel {
-                    objectName: "offlineText"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    font.weight: Font.Medium
-                    color: Theme.danger
-                    text: "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند."
+                    spacing: 2
+
+                    PlainLabel {
+                        objectName: "offlineText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.weight: Font.Medium
+                        color: Theme.danger
+                        text: "ارتباط با سرور قطع است؛ هر چند ثانیه دوباره تلاش می‌شود. سفارش‌های تازه تا وصل شدن دیده نمی‌شوند."
+                    }
+                    // When the orders on screen were last brought up to date.
+                    PlainLabel {
+                        objectName: "offlineLastUpdate"
+                        visible: text !== ""
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.caption
+                        color: Theme.danger
+                        text: Store.orders.lastUpdate
+                    }
                 }
             }
 
