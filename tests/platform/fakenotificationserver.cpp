@@ -64,5 +64,6 @@ uint FakeNotificationServer::Notify(const QString &appName, uint replacesID, con
 
 void FakeNotificationServer::CloseNotification(uint id)
 {
+    closed.append(id);
     Q_EMIT NotificationClosed(id, 3);
 }

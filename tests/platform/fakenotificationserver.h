@@ -39,6 +39,8 @@ public:
     // False: GetCapabilities answers with an error, as a broken service may.
     bool listsCapabilities = true;
     QList<Notification> notifications;
+    // The ids the panel closed itself, in order.
+    QList<uint> closed;
 
     void click(uint id, const QString &activationToken);
 

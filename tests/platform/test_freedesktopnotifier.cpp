@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -81,6 +82,83 @@ private Q_SLOTS:
         QCOMPARE(shown.actions.size(), 2);
         QCOMPARE(shown.hints.value(u"desktop-entry"_s), QVariant(u"tavrin-panel"_s));
         QCOMPARE(shown.expireTimeout, -1);
+    }
+
+    // An order to answer stays until someone acts; the service keeps it
+    // where it can. News of the connection coming back closes by itself.
+    void urgencyAndKeeping_data()
+    {
+        QTest::addColumn<Notification>("posted");
+        QTest::addColumn<bool>("serverKeeps");
+        QTest::addColumn<uchar>("urgency");
+        QTest::addColumn<bool>("resident");
+        QTest::addColumn<int>("expireTimeout");
+
+        const Notification order{.id = u"o-1"_s,
+                                 .title = u"Cafe"_s,
+                                 .body = u"tea"_s,
+                                 .urgency = Notification::Urgency::critical,
+                                 .resident = true};
+        const Notification lost{.id = u"connection"_s,
+                                .title = u"Cafe"_s,
+                                .body = u"away"_s,
+                                .urgency = Notification::Urgency::critical};
+        const Notification back{
+            .id = u"connection"_s, .title = u"Cafe"_s, .body = u"back"_s, .closeAfter = 300ms};
+        const Notification summary{.id = u"waiting"_s, .title = u"Cafe"_s, .body = u"2"_s};
+        QTest::newRow("order, kept by the service") << order << true << uchar(2) << true << 0;
+        QTest::newRow("order, service keeps nothing") << order << false << uchar(2) << false << 0;
+        QTest::newRow("connection lost") << lost << true << uchar(2) << false << 0;
+        QTest::newRow("connection back") << back << true << uchar(1) << false << 300;
+        QTest::newRow("summary") << summary << true << uchar(1) << false << -1;
+    }
+
+    void urgencyAndKeeping()
+    {
+        QFETCH(Notification, posted);
+        QFETCH(bool, serverKeeps);
+        QFETCH(uchar, urgency);
+        QFETCH(bool, resident);
+        QFETCH(int, expireTimeout);
+
+        QVERIFY(startServer());
+        if (serverKeeps)
+            m_server->capabilities.append(u"persistence"_s);
+        QVERIFY(startAuthorizedPanel());
+        notifier().show(posted);
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        const FakeNotificationServer::Notification &shown = m_server->notifications.first();
+        QCOMPARE(shown.hints.value(u"urgency"_s).value<uchar>(), urgency);
+        QCOMPARE(shown.hints.contains(u"resident"_s), resident);
+        if (resident)
+            QCOMPARE(shown.hints.value(u"resident"_s), QVariant(true));
+        QCOMPARE(shown.expireTimeout, expireTimeout);
+        if (posted.closeAfter > 0ms)
+            QTRY_COMPARE(m_server->closed, QList<uint>{shown.id});
+        else
+            QCOMPARE(m_server->closed, QList<uint>{});
+    }
+
+    // A newer post under the same id is not closed by the older one's timer.
+    void replacedNotificationIsNotClosed()
+    {
+        QVERIFY(startServer());
+        QVERIFY(startAuthorizedPanel());
+        notifier().show(
+            {.id = u"connection"_s, .title = u"Cafe"_s, .body = u"back"_s, .closeAfter = 200ms});
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        notifier().show({.id = u"connection"_s,
+                         .title = u"Cafe"_s,
+                         .body = u"away"_s,
+                         .urgency = Notification::Urgency::critical});
+        QTRY_COMPARE(m_server->notifications.size(), 2);
+        // A later timer of another id: once it has closed its own, the
+        // earlier timer has run too.
+        notifier().show(
+            {.id = u"other"_s, .title = u"Cafe"_s, .body = u"x"_s, .closeAfter = 200ms});
+        QTRY_COMPARE(m_server->notifications.size(), 3);
+        QTRY_VERIFY(!m_server->closed.isEmpty());
+        QCOMPARE(m_server->closed, QList<uint>{m_server->notifications.at(2).id});
     }
 
     void sameIdReplacesOlderNotification()
