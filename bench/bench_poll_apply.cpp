@@ -40,7 +40,8 @@ int main(int argc, char **argv)
     FakeBadge badge;
     FakeSoundPlayer sound;
     ManualClock clock;
-    Store store(StoreServices{preferences, notifier, badge, sound, clock, {}});
+    MemoryAutostart autostart;
+    Store store(StoreServices{preferences, notifier, badge, sound, clock, autostart, {}});
 
     int turn = 0;
     qsizetype readCount = 0;

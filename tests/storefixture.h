@@ -36,7 +36,7 @@ public:
                                           : (*route)(request);
         };
         store = std::make_unique<Store>(
-            StoreServices{preferences, notifier, badge, sound, clock, [this](const QUrl &base) {
+            StoreServices{preferences, notifier, badge, sound, clock, autostart, [this](const QUrl &base) {
                               auto client = std::make_shared<APIClient>(base, false);
                               watchReplies(*client);
                               return client;
@@ -99,6 +99,7 @@ public:
     FakeBadge badge;
     FakeSoundPlayer sound;
     ManualClock clock;
+    MemoryAutostart autostart;
     std::unique_ptr<Store> store;
 
 private:

@@ -45,6 +45,7 @@ private:
     FakeBadge m_badge;
     FakeSoundPlayer m_sound;
     ManualClock m_clock;
+    MemoryAutostart m_autostart;
     QList<QPointer<QNetworkAccessManager>> m_managers; // of every client the store made
     std::unique_ptr<Store> m_store;
 };
@@ -81,7 +82,7 @@ void StoreEndToEndTest::initTestCase()
     m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     m_preferences.serverURLValue = m_server.origin();
     m_store = std::make_unique<Store>(StoreServices{
-        m_preferences, m_notifier, m_badge, m_sound, m_clock, [this](const QUrl &base) {
+        m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart, [this](const QUrl &base) {
             auto client = std::make_shared<APIClient>(base, false);
             // The network manager owns its cookie jar.
             m_managers.append(

@@ -6,6 +6,7 @@
 #include <memory>
 
 class APIClient;
+class Autostart;
 class Badge;
 class Clock;
 class Notifier;
@@ -19,6 +20,7 @@ struct StoreServices {
     Badge &badge;
     SoundPlayer &sound;
     Clock &clock;
+    Autostart &autostart;
     // Builds the server client for a base address; by default one that keeps
     // the sign-in in the shared persistent cookie store.
     std::function<std::shared_ptr<APIClient>(const QUrl &)> makeClient;

@@ -8,6 +8,7 @@
 #include "platform/launcherbadge.h"
 #include "platform/settingspreferences.h"
 #include "platform/systemclock.h"
+#include "platform/xdgautostart.h"
 #include "quitcheck.h"
 #include "screens/theme.h"
 #include "session/store.h"
@@ -15,6 +16,7 @@
 #include "trayicon.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -22,6 +24,18 @@
 #include <QShortcut>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The installed desktop entry, built in: the login session starts the panel
+// from the same entry the application list shows.
+QByteArray desktopEntry()
+{
+    QFile entry(u":/tavrin/tavrin-panel.desktop"_s);
+    return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
+}
+
+} // namespace
 
 Shell::Shell(SingleInstance &instance, QObject *parent)
     : QObject(parent)
@@ -31,8 +45,9 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
           *m_sound, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }))
     , m_badge(std::make_unique<LauncherBadge>())
     , m_clock(std::make_unique<SystemClock>())
-    , m_store(std::make_unique<Store>(
-          StoreServices{*m_preferences, *m_notifier, *m_badge, *m_sound, *m_clock, {}}))
+    , m_autostart(std::make_unique<XdgAutostart>(u"tavrin-panel.desktop"_s, desktopEntry()))
+    , m_store(std::make_unique<Store>(StoreServices{
+          *m_preferences, *m_notifier, *m_badge, *m_sound, *m_clock, *m_autostart, {}}))
 {
     Store::setInstance(m_store.get());
 

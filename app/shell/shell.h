@@ -17,6 +17,7 @@ class SingleInstance;
 class Store;
 class SystemClock;
 class TrayIcon;
+class XdgAutostart;
 
 // What the desktop starts: the desktop services, the one store, the window
 // with its screens and the tray icon, wired together. Closing the window
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<FreedesktopNotifier> m_notifier;
     std::unique_ptr<LauncherBadge> m_badge;
     std::unique_ptr<SystemClock> m_clock;
+    std::unique_ptr<XdgAutostart> m_autostart;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

@@ -3,6 +3,7 @@
 // In-memory stand-ins for the desktop services, recording what the store
 // asked of them.
 
+#include "platform/autostart.h"
 #include "platform/badge.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
@@ -61,6 +62,21 @@ public:
     {
         posts.append({notification.id, notification.title, notification.body, notification.sound});
         shown.append(notification);
+    }
+};
+
+class MemoryAutostart final : public Autostart {
+public:
+    bool on = false;
+    bool writable = true;
+
+    bool enabled() const override { return on; }
+    bool setEnabled(bool wanted) override
+    {
+        if (!writable)
+            return false;
+        on = wanted;
+        return true;
     }
 };
 

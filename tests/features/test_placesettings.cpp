@@ -341,7 +341,7 @@ void StoreSettingsTest::publicMenuLinks()
     const QString root = f->server.root().toString();
     f->preferences.serverURLValue = root + address;
     f->store = std::make_unique<Store>(
-        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock,
+        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock, f->autostart,
                       [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     f->enterWorkspace();
     QCOMPARE(f->store->settings()->publicMenuLink().toString(), root + menu);

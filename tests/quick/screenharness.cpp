@@ -71,6 +71,16 @@ void ScreenHarness::advance(int milliseconds)
 
 // Menu and settings screens
 
+bool ScreenHarness::autostartOn() const
+{
+    return m_fixture->autostart.on;
+}
+
+void ScreenHarness::setAutostartWritable(bool writable)
+{
+    m_fixture->autostart.writable = writable;
+}
+
 void ScreenHarness::allowNotifications(bool allowed)
 {
     m_fixture->notifier.allowed = allowed;

@@ -77,6 +77,10 @@ public:
     // Makes the fake desktop allow system notifications or not, and has the
     // store read it again.
     Q_INVOKABLE void allowNotifications(bool allowed);
+    // The fake desktop's autostart entry: whether it is there, and whether
+    // its folder can be written.
+    Q_INVOKABLE bool autostartOn() const;
+    Q_INVOKABLE void setAutostartWritable(bool writable);
     // The web addresses the screens asked the desktop to open, oldest first.
     Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
 

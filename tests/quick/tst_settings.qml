@@ -284,5 +284,27 @@ Item {
             compare(Store.notifications.sound, !before);
             compare(sound.checked, !before);
         }
+
+        // The switch follows the desktop's autostart entry, and goes back
+        // when the entry cannot be written.
+        function test_startAtLogin() {
+            const view = showSettings(true, {enabled: false, open: true, replySeconds: 300});
+            const login = named(view, "startAtLoginSwitch")[0];
+            compare(login.text, "باز شدن پنل هنگام ورود به رایانه");
+            compare(login.checked, Harness.autostartOn());
+            const before = login.checked;
+            mouseClick(login);
+            compare(Harness.autostartOn(), !before);
+            compare(login.checked, !before);
+
+            Harness.setAutostartWritable(false);
+            mouseClick(login);
+            compare(Harness.autostartOn(), !before);
+            compare(login.checked, !before);
+            tryCompare(Store.messages, "toast", "باز شدن پنل هنگام ورود به رایانه تنظیم نشد؛ پوشهٔ شروع خودکار روی این رایانه نوشتنی نیست.");
+            Harness.setAutostartWritable(true);
+            mouseClick(login);
+            compare(Harness.autostartOn(), before);
+        }
     }
 }

@@ -47,7 +47,7 @@ void StoreSessionTest::startsOnTheAddressScreenWithoutAnAddress()
 {
     f->preferences.serverURLValue.reset();
     f->store = std::make_unique<Store>(
-        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock, {}});
+        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock, f->autostart, {}});
     QCOMPARE(f->store->phase(), Phase::loading);
     f->store->connect();
     QCOMPARE(f->store->phase(), Phase::server);

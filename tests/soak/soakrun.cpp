@@ -126,7 +126,7 @@ QCoro::Task<bool> SoakRun::setUp()
     }
     m_preferences.serverURLValue = m_server.origin();
     m_store = std::make_unique<Store>(
-        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock,
+        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart,
                       [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     Store::setInstance(m_store.get());
     if (!loadScreens())

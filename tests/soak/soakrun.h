@@ -65,6 +65,7 @@ private:
     FakeBadge m_badge;
     FakeSoundPlayer m_sound;
     SystemClock m_clock;
+    MemoryAutostart m_autostart;
     std::unique_ptr<Store> m_store;
     // Declared after the store: the screens go before the store they show.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -3,10 +3,12 @@
 #include "fa.h"
 #include "features/orders/ordertexts.h"
 #include "models/shorttext.h"
+#include "platform/autostart.h"
 #include "platform/badge.h"
 #include "platform/notifier.h"
 #include "platform/preferences.h"
 #include "platform/soundplayer.h"
+#include "session/messages.h"
 #include "session/placecontext.h"
 #include "session/sessiontexts.h"
 
@@ -54,7 +56,20 @@ Notifications::Notifications(PlaceContext &context, Services services, QObject *
     , m_context(context)
     , m_services(services)
     , m_sound(services.preferences.sound().value_or(false))
+    , m_startAtLogin(services.autostart.enabled())
 {
+}
+
+void Notifications::setStartAtLogin(bool on)
+{
+    if (m_startAtLogin != on) {
+        if (m_services.autostart.setEnabled(on))
+            m_startAtLogin = on;
+        else
+            m_context.messages().show(OrderTexts::startAtLoginNotSaved());
+    }
+    // Also when nothing changed, so that a switch the user flipped goes back.
+    Q_EMIT startAtLoginChanged();
 }
 
 void Notifications::setSound(bool on)

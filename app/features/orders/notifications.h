@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+class Autostart;
 class Badge;
 class Notifier;
 class PlaceContext;
@@ -21,6 +22,8 @@ class Notifications : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     Q_PROPERTY(bool allowed READ allowed NOTIFY allowedChanged)
+    // The desktop opens the panel when the user logs in.
+    Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY startAtLoginChanged)
 
 public:
     struct Services {
@@ -28,6 +31,7 @@ public:
         Badge &badge;
         SoundPlayer &sound;
         Preferences &preferences;
+        Autostart &autostart;
     };
 
     Notifications(PlaceContext &context, Services services, QObject *parent = nullptr);
@@ -38,6 +42,9 @@ public:
     // new-order sound once when it is turned on.
     Q_INVOKABLE void toggleSound();
     bool allowed() const { return m_allowed; }
+    bool startAtLogin() const { return m_startAtLogin; }
+    // When the desktop's entry cannot be changed, says so and changes nothing.
+    void setStartAtLogin(bool on);
 
     // Asks the desktop for permission once the workspace is shown.
     QCoro::Task<> request();
@@ -60,6 +67,7 @@ public:
 Q_SIGNALS:
     void soundChanged();
     void allowedChanged();
+    void startAtLoginChanged();
 
 private:
     void announce(const OrderWatch::Notice &notice, const QList<Order> &waiting);
@@ -72,4 +80,5 @@ private:
     OrderWatch m_watch;
     bool m_sound = false;
     bool m_allowed = false;
+    bool m_startAtLogin = false;
 };

@@ -55,5 +55,10 @@ inline QString offline()
 {
     return QStringLiteral("ارتباط با سرور قطع است");
 }
+inline QString startAtLoginNotSaved()
+{
+    return QStringLiteral("باز شدن پنل هنگام ورود به رایانه تنظیم نشد؛ پوشهٔ شروع خودکار روی این "
+                          "رایانه نوشتنی نیست.");
+}
 
 } // namespace OrderTexts

@@ -333,6 +333,17 @@ Item {
                     checked: Store.notifications.sound
                     onToggled: Store.notifications.sound = checked
                 }
+                // Its state is the desktop's autostart entry; when that cannot
+                // be written the switch goes back to it.
+                ThemedSwitch {
+                    objectName: "startAtLoginSwitch"
+                    text: "باز شدن پنل هنگام ورود به رایانه"
+                    checked: Store.notifications.startAtLogin
+                    onToggled: {
+                        Store.notifications.startAtLogin = checked;
+                        checked = Qt.binding(() => Store.notifications.startAtLogin);
+                    }
+                }
                 PlainLabel {
                     objectName: "notificationText"
                     Layout.fillWidth: true
