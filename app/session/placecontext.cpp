@@ -56,7 +56,8 @@ QCoro::Task<> PlaceContext::runTask(PlaceWork work, PlaceCall call)
 {
     const PlaceScope::Ticket ticket = call.ticket;
     const APIResult<void> done = co_await work(std::move(call));
-    if (!done)
+    // A current ticket also means this context is still there.
+    if (!done && ticket.isCurrent())
         report(done.error(), ticket);
 }
 
