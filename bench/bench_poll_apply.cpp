@@ -41,7 +41,9 @@ int main(int argc, char **argv)
     FakeSoundPlayer sound;
     ManualClock clock;
     MemoryAutostart autostart;
-    Store store(StoreServices{preferences, notifier, badge, sound, clock, autostart, {}});
+    FakeTicketPrinter ticketPrinter;
+    Store store(
+        StoreServices{preferences, notifier, badge, sound, clock, autostart, ticketPrinter, {}});
 
     int turn = 0;
     qsizetype readCount = 0;

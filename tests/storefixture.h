@@ -36,7 +36,8 @@ public:
                                           : (*route)(request);
         };
         store = std::make_unique<Store>(
-            StoreServices{preferences, notifier, badge, sound, clock, autostart, [this](const QUrl &base) {
+            StoreServices{preferences, notifier, badge, sound, clock, autostart, ticketPrinter,
+                          [this](const QUrl &base) {
                               auto client = std::make_shared<APIClient>(base, false);
                               watchReplies(*client);
                               return client;
@@ -100,6 +101,7 @@ public:
     FakeSoundPlayer sound;
     ManualClock clock;
     MemoryAutostart autostart;
+    FakeTicketPrinter ticketPrinter;
     std::unique_ptr<Store> store;
 
 private:

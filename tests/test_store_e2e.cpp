@@ -46,6 +46,7 @@ private:
     FakeSoundPlayer m_sound;
     ManualClock m_clock;
     MemoryAutostart m_autostart;
+    FakeTicketPrinter m_ticketPrinter;
     QList<QPointer<QNetworkAccessManager>> m_managers; // of every client the store made
     std::unique_ptr<Store> m_store;
 };
@@ -81,14 +82,15 @@ void StoreEndToEndTest::initTestCase()
 
     m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     m_preferences.serverURLValue = m_server.origin();
-    m_store = std::make_unique<Store>(StoreServices{
-        m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart, [this](const QUrl &base) {
-            auto client = std::make_shared<APIClient>(base, false);
-            // The network manager owns its cookie jar.
-            m_managers.append(
-                qobject_cast<QNetworkAccessManager *>(client->cookieStorage()->parent()));
-            return client;
-        }});
+    m_store = std::make_unique<Store>(
+        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart,
+                      m_ticketPrinter, [this](const QUrl &base) {
+                          auto client = std::make_shared<APIClient>(base, false);
+                          // The network manager owns its cookie jar.
+                          m_managers.append(qobject_cast<QNetworkAccessManager *>(
+                              client->cookieStorage()->parent()));
+                          return client;
+                      }});
 }
 
 QString StoreEndToEndTest::placeOrder()

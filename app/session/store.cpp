@@ -26,7 +26,7 @@ Store::Store(StoreServices services, QObject *parent)
     , m_context(m_messages, m_services.preferences)
     , m_notifications(m_context, {m_services.notifier, m_services.badge, m_services.sound,
                                   m_services.preferences, m_services.autostart})
-    , m_orders(m_context, m_notifications, m_services.clock)
+    , m_orders(m_context, m_notifications, m_services.clock, m_services.ticketPrinter)
     , m_history(m_context, m_orders)
     , m_menu(m_context)
     , m_sales(m_context, m_services.clock)

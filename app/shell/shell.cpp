@@ -4,6 +4,7 @@
 #include "cityedition.h"
 #include "platform/canberrasound.h"
 #include "platform/colorscheme.h"
+#include "platform/dialogticketprinter.h"
 #include "platform/freedesktopnotifier.h"
 #include "platform/launcherbadge.h"
 #include "platform/settingspreferences.h"
@@ -46,8 +47,15 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
     , m_badge(std::make_unique<LauncherBadge>())
     , m_clock(std::make_unique<SystemClock>())
     , m_autostart(std::make_unique<XdgAutostart>(u"tavrin-panel.desktop"_s, desktopEntry()))
-    , m_store(std::make_unique<Store>(StoreServices{
-          *m_preferences, *m_notifier, *m_badge, *m_sound, *m_clock, *m_autostart, {}}))
+    , m_ticketPrinter(std::make_unique<DialogTicketPrinter>([this] { return m_window.data(); }))
+    , m_store(std::make_unique<Store>(StoreServices{*m_preferences,
+                                                    *m_notifier,
+                                                    *m_badge,
+                                                    *m_sound,
+                                                    *m_clock,
+                                                    *m_autostart,
+                                                    *m_ticketPrinter,
+                                                    {}}))
 {
     Store::setInstance(m_store.get());
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CanberraSound;
+class DialogTicketPrinter;
 class FreedesktopNotifier;
 class LauncherBadge;
 class QApplication;
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<LauncherBadge> m_badge;
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<XdgAutostart> m_autostart;
+    std::unique_ptr<DialogTicketPrinter> m_ticketPrinter;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

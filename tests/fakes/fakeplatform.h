@@ -9,15 +9,19 @@
 #include "platform/notifier.h"
 #include "platform/preferences.h"
 #include "platform/soundplayer.h"
+#include "platform/ticketprinter.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <coroutine>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class FakeNotifier final : public Notifier {
 public:
@@ -97,6 +101,25 @@ class FakeSoundPlayer final : public SoundPlayer {
 public:
     QStringList played;
     void play(const QString &name) override { played.append(name); }
+};
+
+class FakeTicketPrinter final : public TicketPrinter {
+public:
+    // Every ticket offered, oldest first, as it would be printed.
+    std::vector<std::unique_ptr<QTextDocument>> tickets;
+
+    void print(std::unique_ptr<QTextDocument> ticket) override
+    {
+        tickets.push_back(std::move(ticket));
+    }
+    // The plain text of every ticket, oldest first.
+    QStringList printed() const
+    {
+        QStringList texts;
+        for (const std::unique_ptr<QTextDocument> &ticket : tickets)
+            texts.append(ticket->toPlainText());
+        return texts;
+    }
 };
 
 class MemoryPreferences final : public Preferences {

@@ -340,9 +340,9 @@ void StoreSettingsTest::publicMenuLinks()
     QVERIFY(f->store->settings()->publicMenuLink().isEmpty()); // no client, no place
     const QString root = f->server.root().toString();
     f->preferences.serverURLValue = root + address;
-    f->store = std::make_unique<Store>(
-        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock, f->autostart,
-                      [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
+    f->store = std::make_unique<Store>(StoreServices{
+        f->preferences, f->notifier, f->badge, f->sound, f->clock, f->autostart, f->ticketPrinter,
+        [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     f->enterWorkspace();
     QCOMPARE(f->store->settings()->publicMenuLink().toString(), root + menu);
     QCOMPARE(f->store->settings()->qrLink().toString(), root + qr);

@@ -107,6 +107,7 @@ void ScreenHarness::reset()
     m_fixture->routes.clear();
     m_fixture->server.forgetRequests();
     m_openedLinks.clear();
+    m_fixture->ticketPrinter.tickets.clear();
     // Lets a toast of the previous state expire.
     advance(5000);
 }

@@ -31,7 +31,8 @@
 //   assistive technology is told.
 //   Harness.allowNotifications(allowed) sets what the fake desktop answers;
 //   Harness.openedLinks() lists the web addresses given to the desktop to
-//   open (no browser is started).
+//   open (no browser is started); Harness.printedTickets() the text of each
+//   ticket sent to the printer (nothing is printed).
 // - also from `import Tavrin.Test`: the singleton `Accessibility`
 //   (accessibilityprobe.h), which asks the screens what a screen reader
 //   asks: describe(item) (name, role, state, actions), tree(item), and

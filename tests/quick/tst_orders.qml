@@ -189,8 +189,53 @@ Item {
             verify(H.withText(shown, Fa.number(2) + " × tea").length === 1);
             verify(H.withText(shown, Fa.money(50000)).length === 1);
             compare(H.named(shown, "orderTotal").text, Fa.money(145000));
-            compare(H.pillTexts(shown), data.buttons);
-            compare(H.pills(shown).map(p => p.kind), data.kinds);
+            // The answers, then the kitchen ticket.
+            compare(H.pillTexts(shown), data.buttons.concat(["چاپ"]));
+            compare(H.pills(shown).map(p => p.kind), data.kinds.concat([ButtonKind.Quiet]));
+        }
+
+        // Each card prints its own order, by mouse, keyboard or screen reader.
+        function test_printButton_data() {
+            return [
+                {tag: "mouse", press: b => mouseClick(b)},
+                {tag: "keyboard", press: b => { b.forceActiveFocus(); keyClick(Qt.Key_Return); }},
+                {tag: "screen reader", press: b => verify(Accessibility.press(b))},
+            ];
+        }
+
+        function test_printButton(data) {
+            const root = showOrders([order({id: "o1", number: "7", customer: "Sara"}),
+                                     order({id: "o2", number: "8", customer: "Reza",
+                                            status: "accepted"})]);
+            tryVerify(() => card(root, "o2") !== null);
+            const button = H.named(card(root, "o2"), "printButton");
+            verify(button);
+            const face = Accessibility.describe(button);
+            compare(face.name, "چاپ سفارش 8");
+            compare(face.role, Accessible.Button);
+            data.press(button);
+            const printed = Harness.printedTickets();
+            compare(printed.length, 1);
+            verify(printed[0].includes("کافه"), printed[0]);
+            verify(printed[0].includes("سفارش 8"), printed[0]);
+            verify(printed[0].includes("Reza"), printed[0]);
+            verify(!printed[0].includes("Sara"), printed[0]);
+        }
+
+        // A finished order in the history has no answers but can be printed.
+        function test_printFromHistory() {
+            const root = showOrders([]);
+            Harness.answer("business-orders", Harness.orders(
+                [order({id: "h1", number: "31", status: "completed", customer: "Sara"})], serverTime));
+            mouseClick(H.named(root, "historyButton"));
+            tryVerify(() => Store.history.shown);
+            tryVerify(() => card(root, "h1") !== null);
+            const shown = card(root, "h1");
+            compare(H.pillTexts(shown), ["چاپ"]);
+            mouseClick(H.named(shown, "printButton"));
+            compare(Harness.printedTickets().length, 1);
+            verify(Harness.printedTickets()[0].includes("سفارش 31"));
+            mouseClick(H.named(root, "historyButton"));
         }
 
         function test_reportCardHasNoButtons() {

@@ -199,7 +199,10 @@ Item {
             const cards = H.findAll(list.contentItem, i => i.order !== undefined);
             compare(cards.map(c => c.order.number), ["41", "40"]);
             verify(cards.every(c => !c.actions));
+            // Neither answers nor the print button.
             compare(H.pills(cards[0]).length, 0);
+            compare(H.pills(cards[1]).length, 0);
+            verify(cards.every(c => !H.named(c, "printButton")));
         }
 
         // Only the cards in sight exist, however long the range.

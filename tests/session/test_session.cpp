@@ -46,8 +46,14 @@ private:
 void StoreSessionTest::startsOnTheAddressScreenWithoutAnAddress()
 {
     f->preferences.serverURLValue.reset();
-    f->store = std::make_unique<Store>(
-        StoreServices{f->preferences, f->notifier, f->badge, f->sound, f->clock, f->autostart, {}});
+    f->store = std::make_unique<Store>(StoreServices{f->preferences,
+                                                     f->notifier,
+                                                     f->badge,
+                                                     f->sound,
+                                                     f->clock,
+                                                     f->autostart,
+                                                     f->ticketPrinter,
+                                                     {}});
     QCOMPARE(f->store->phase(), Phase::loading);
     f->store->connect();
     QCOMPARE(f->store->phase(), Phase::server);

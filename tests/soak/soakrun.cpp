@@ -125,9 +125,9 @@ QCoro::Task<bool> SoakRun::setUp()
         co_return false;
     }
     m_preferences.serverURLValue = m_server.origin();
-    m_store = std::make_unique<Store>(
-        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart,
-                      [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
+    m_store = std::make_unique<Store>(StoreServices{
+        m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart, m_ticketPrinter,
+        [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     Store::setInstance(m_store.get());
     if (!loadScreens())
         co_return false;

@@ -66,6 +66,7 @@ private:
     FakeSoundPlayer m_sound;
     SystemClock m_clock;
     MemoryAutostart m_autostart;
+    FakeTicketPrinter m_ticketPrinter;
     std::unique_ptr<Store> m_store;
     // Declared after the store: the screens go before the store they show.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -1,15 +1,18 @@
 #include "features/orders/openorders.h"
 
 #include "fa.h"
+#include "features/orders/kitchenticket.h"
 #include "features/orders/notifications.h"
 #include "features/orders/ordertexts.h"
 #include "models/recordroles.h"
 #include "platform/clock.h"
+#include "platform/ticketprinter.h"
 #include "reasontext.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
 
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -29,11 +32,12 @@ QString bannerSuffix()
 } // namespace
 
 OpenOrders::OpenOrders(PlaceContext &context, Notifications &notifications, Clock &clock,
-                       QObject *parent)
+                       TicketPrinter &printer, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_notifications(notifications)
     , m_clock(clock)
+    , m_printer(printer)
     , m_countdownClock(clock)
     , m_reminders(clock, m_countdownClock,
                   [&notifications](const Order &order) { notifications.remind(order); })
@@ -190,6 +194,12 @@ void OpenOrders::act(const Order &order, const OrderFlow::Action &action)
         return;
     }
     send(order, action.status, std::nullopt);
+}
+
+void OpenOrders::print(const Order &order)
+{
+    const std::optional<Panel> &place = m_context.place();
+    m_printer.print(KitchenTicket::layout(order, place ? place->title : QString()));
 }
 
 void OpenOrders::sendReason(const QString &reason)

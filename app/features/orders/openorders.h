@@ -21,6 +21,7 @@
 
 class Clock;
 class Notifications;
+class TicketPrinter;
 
 // The chosen place's open orders: the five-second poll, the answers to
 // orders, and the reason asked for a rejection or cancellation.
@@ -47,7 +48,7 @@ public:
     };
 
     OpenOrders(PlaceContext &context, Notifications &notifications, Clock &clock,
-               QObject *parent = nullptr);
+               TicketPrinter &printer, QObject *parent = nullptr);
 
     const QList<Order> &active() const { return m_active.records(); }
     int waiting() const;
@@ -76,6 +77,9 @@ public:
     // The same for an open order, by its id.
     void act(const QString &orderID, const QString &status);
     void send(const Order &order, const QString &status, const std::optional<QString> &reason);
+    // An order card's print button: the card's own order, as a kitchen
+    // ticket headed by the chosen place's title.
+    Q_INVOKABLE void print(const Order &order);
     // The reason sheet's answer; an empty reason does nothing.
     Q_INVOKABLE void sendReason(const QString &reason);
     Q_INVOKABLE void dismissReason();
@@ -115,6 +119,7 @@ private:
     PlaceContext &m_context;
     Notifications &m_notifications;
     Clock &m_clock;
+    TicketPrinter &m_printer;
     CountdownClock m_countdownClock;
     ConnectionWatch m_connection;
     DeadlineReminders m_reminders;

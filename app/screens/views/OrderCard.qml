@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tavrin
 import Tavrin.Core
 
-// One order: who ordered what, the reply countdown and the answer buttons.
+// One order: who ordered what, the reply countdown, the answer buttons and
+// the print button.
 Card {
     id: card
 
@@ -188,9 +189,10 @@ Card {
             text: "یادداشت مشتری: " + card.order.note
         }
 
+        // The answers, then the kitchen ticket; a report shows neither.
         Flow {
             objectName: "orderActions"
-            visible: card.actions && card.order.actions.length > 0
+            visible: card.actions
             enabled: !card.order.busy
             Layout.fillWidth: true
             Layout.topMargin: 4
@@ -208,6 +210,13 @@ Card {
                     text: answer.modelData.label
                     onClicked: Store.orders.act(card.order.record, answer.modelData.status)
                 }
+            }
+            Pill {
+                objectName: "printButton"
+                kind: ButtonKind.Quiet
+                text: "چاپ"
+                Accessible.name: "چاپ سفارش " + card.order.number
+                onClicked: Store.orders.print(card.order.record)
             }
         }
     }
