@@ -195,6 +195,11 @@ void SalesCsvTest::fileHoldsTheReport_data()
         << Table{{u"9"_s, newYearISO, newYearPersian, delivered, u"first line\nsecond line"_s,
                   u"1 × a\r\nb"_s, u"500"_s}};
     QTest::newRow("empty range") << report({}, {}) << Table{} << Table{};
+    QTest::newRow("day texts loosely written or unreadable")
+        << report({{u"2024-3-5"_s, 1, 10}, {u"=soon"_s, 2, 20}}, {})
+        << Table{{u"1402/12/15"_s, u"2024-03-05"_s, u"1"_s, u"10"_s},
+                 {QString(), u"'=soon"_s, u"2"_s, u"20"_s}}
+        << Table{};
     QTest::newRow("waiting order without items")
         << report({{u"2024-03-20"_s, 0, 0}},
                   {order(u"10"_s, u"submitted"_s, QString(), {}, 0,

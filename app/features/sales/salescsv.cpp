@@ -52,11 +52,19 @@ QString persianDay(QDate date, char separator)
                              parts.day);
 }
 
+// The Gregorian day that a day text of the server names; invalid when the
+// text is unreadable.
+QDate dayOf(const QString &dayText)
+{
+    const auto noon = SalesRange::date(dayText);
+    return noon ? SalesRange::tehranTime(*noon).date() : QDate();
+}
+
 // The Persian day of a day text of the server; empty when it is unreadable.
 QString persianDay(const QString &dayText, char separator)
 {
-    const auto noon = SalesRange::date(dayText);
-    return noon ? persianDay(SalesRange::tehranTime(*noon).date(), separator) : QString();
+    const QDate date = dayOf(dayText);
+    return date.isValid() ? persianDay(date, separator) : QString();
 }
 
 QString itemsLine(const QList<OrderItem> &items)
@@ -80,7 +88,11 @@ void appendRow(QString &out, const QStringList &fields)
 
 QStringList dayRow(const Sales::Day &day)
 {
-    return {persianDay(day.date, '/'), text(day.date), number(day.count), number(day.value)};
+    const QDate date = dayOf(day.date);
+    if (!date.isValid())
+        return {QString(), text(day.date), number(day.count), number(day.value)};
+    return {persianDay(date, '/'), date.toString(Qt::ISODate), number(day.count),
+            number(day.value)};
 }
 
 QStringList orderRow(const Order &order)
