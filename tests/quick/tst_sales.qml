@@ -221,6 +221,46 @@ Item {
                                 .some(c => c.order.number === "2999"));
         }
 
+        function test_exportButtonOnlyWithAReport() {
+            verify(Harness.enterWorkspace());
+            Harness.hold("business-sales");
+            Store.requestTab(Store.Tab.sales);
+            const view = createTemporaryObject(salesView, area);
+            tryVerify(() => Harness.requestCount("business-sales") === 1);
+            compare(H.pill(view, "خروجی CSV"), null);
+        }
+
+        // The button opens the save dialog on the proposed file; what the
+        // dialog accepts is written, and a failure is told.
+        function test_exportThroughTheSaveDialog_data() {
+            return [
+                {tag: "click", open: button => mouseClick(button)},
+                {tag: "keyboard", open: button => {
+                    button.forceActiveFocus(Qt.TabFocusReason);
+                    keyClick(Qt.Key_Space);
+                }},
+                {tag: "screen reader", open: button => verify(Accessibility.press(button))},
+            ];
+        }
+
+        function test_exportThroughTheSaveDialog(data) {
+            const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
+            const button = H.pill(view, "خروجی CSV");
+            verify(button);
+            compare(Store.sales.proposedFileName, "sales-cafe-1402-12-26-1403-01-03.csv");
+            const dialog = findChild(view, "saveDialog");
+            verify(!dialog.visible);
+
+            data.open(button);
+            tryVerify(() => dialog.visible);
+            verify(String(dialog.selectedFile).endsWith("/" + Store.sales.proposedFileName),
+                   dialog.selectedFile);
+
+            dialog.selectedFile = "file:///nonexistent-folder/report.csv";
+            dialog.accept();
+            tryCompare(Store.messages, "toast", "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کنید.");
+        }
+
         function test_invalidRangeAsksNothing() {
             const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
             const requests = Harness.requestCount("business-sales");

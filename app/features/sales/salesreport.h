@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,6 +25,12 @@ class SalesReport : public QObject {
     // The range picked in the date fields, as instants shown in Iran time.
     Q_PROPERTY(QDateTime from READ fromTime WRITE setFromTime NOTIFY fromChanged)
     Q_PROPERTY(QDateTime to READ toTime WRITE setToTime NOTIFY toChanged)
+    // What the save dialog proposes for the shown report: the name alone, and
+    // that name in the user's documents folder.
+    Q_PROPERTY(QString proposedFileName READ proposedFileName NOTIFY reportChanged)
+    Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY reportChanged)
+    // A CSV file of the report is being written.
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
 public:
     SalesReport(PlaceContext &context, Clock &clock, QObject *parent = nullptr);
@@ -46,6 +53,14 @@ public:
     // The same against the days of a report: the best day fills the bar.
     static double barWidth(const QList<Sales::Day> &days, double value);
 
+    QString proposedFileName() const;
+    QUrl proposedFile() const;
+    bool exporting() const { return m_exporting; }
+    // Writes the shown report as CSV to a local file, away from the window's
+    // thread, and tells the user how it went. The file is replaced whole or
+    // left as it was.
+    Q_INVOKABLE void exportTo(const QUrl &file);
+
     // The place was left.
     void clear() { setSales(std::nullopt); }
 
@@ -53,6 +68,7 @@ Q_SIGNALS:
     void reportChanged();
     void fromChanged();
     void toChanged();
+    void exportingChanged();
 
 private:
     void setSales(const std::optional<Sales> &sales);
@@ -63,6 +79,7 @@ private:
     QDateTime toTime() const;
     void setFromTime(const QDateTime &time);
     void setToTime(const QDateTime &time);
+    void setExporting(bool exporting);
 
     PlaceContext &m_context;
     Clock &m_clock;
@@ -72,4 +89,5 @@ private:
     RecordListModel<Order> m_orders;
     double m_from = 0;
     double m_to = 0;
+    bool m_exporting = false;
 };

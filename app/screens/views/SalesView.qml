@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
 import Tavrin
@@ -72,6 +73,18 @@ Item {
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         color: Theme.ink
+    }
+
+    // The desktop's own save dialog (through the XDG portal where there is
+    // one) for the report's CSV file.
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        title: "ذخیرهٔ گزارش فروش"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["CSV (*.csv)"]
+        defaultSuffix: "csv"
+        onAccepted: Store.sales.exportTo(selectedFile)
     }
 
     ListView {
@@ -147,6 +160,19 @@ Item {
                         kind: ButtonKind.Plain
                         text: "نمایش بازه"
                         onClicked: Store.sales.showRange()
+                    }
+                }
+
+                Pill {
+                    objectName: "exportButton"
+                    visible: view.reported
+                    enabled: !Store.sales.exporting
+                    Layout.alignment: Qt.AlignLeft
+                    kind: ButtonKind.Plain
+                    text: "خروجی CSV"
+                    onClicked: {
+                        saveDialog.selectedFile = Store.sales.proposedFile;
+                        saveDialog.open();
                     }
                 }
 
