@@ -83,10 +83,7 @@ public:
     Q_INVOKABLE void setAutostartWritable(bool writable);
     // The plain text of every ticket the screens sent to the printer, oldest
     // first.
-    Q_INVOKABLE QStringList printedTickets() const
-    {
-        return m_fixture->ticketPrinter.printed();
-    }
+    Q_INVOKABLE QStringList printedTickets() const { return m_fixture->ticketPrinter.printed(); }
     // The web addresses the screens asked the desktop to open, oldest first.
     Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
 
