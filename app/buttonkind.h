@@ -4,11 +4,9 @@
 // these kinds. QML reads them as ButtonKind.Primary and so on.
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace ButtonKind {
 Q_NAMESPACE
-QML_ELEMENT
 
 enum Value { Primary, Plain, Danger, Quiet, Selected };
 Q_ENUM_NS(Value)

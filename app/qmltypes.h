@@ -6,6 +6,7 @@
 
 #include "bridges/fabridge.h"
 #include "bridges/persiancalendar.h"
+#include "buttonkind.h"
 #include "features/orders/ordercountdown.h"
 #include "models/orderparts.h"
 #include "session/store.h"
@@ -91,6 +92,13 @@ struct FaType {
     QML_NAMED_ELEMENT(Fa)
     QML_SINGLETON
 };
+
+// How a button looks, read as ButtonKind.Primary and so on.
+namespace ButtonKindType {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(ButtonKind)
+QML_NAMED_ELEMENT(ButtonKind)
+} // namespace ButtonKindType
 
 // Values the store hands over.
 

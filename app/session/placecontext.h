@@ -67,7 +67,6 @@ public:
     // Work read the account's places afresh; the session shows them.
     void relistPlaces(const QList<Panel> &places) { Q_EMIT placesListed(places); }
 
-    PlaceScope &scope() { return m_scope; }
     PlaceScope &actions() { return m_actions; }
     // The call that work for the chosen place starts with now; nothing
     // without a client or a place.

@@ -1,5 +1,6 @@
 #include "features/orders/countdownclock.h"
 
+#include "orderflow.h"
 #include "platform/clock.h"
 
 using namespace std::chrono_literals;
@@ -12,9 +13,9 @@ CountdownClock::CountdownClock(Clock &clock, QObject *parent)
 
 CountdownClock::~CountdownClock() = default;
 
-double CountdownClock::now() const
+qint64 CountdownClock::secondsLeft(const Order &order) const
 {
-    return m_clock.now();
+    return OrderFlow::replySecondsLeft(order, m_clock.now(), m_skew);
 }
 
 void CountdownClock::setSkew(double skew)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records.h"
+
 #include <QObject>
 
 #include <memory>
@@ -17,9 +19,9 @@ public:
     explicit CountdownClock(Clock &clock, QObject *parent = nullptr);
     ~CountdownClock() override;
 
-    // The store's time now, in seconds since 1970; the server's is `skew` ahead.
-    double now() const;
     double skew() const { return m_skew; }
+    // Seconds left to answer a waiting order now, on the server's clock.
+    qint64 secondsLeft(const Order &order) const;
     void setSkew(double skew);
 
     // A running countdown holds the clock ticking until it lets go.

@@ -2,7 +2,6 @@
 
 #include "features/orders/countdownclock.h"
 #include "features/orders/ordercountdown.h"
-#include "orderflow.h"
 #include "platform/clock.h"
 
 using namespace std::chrono_literals;
@@ -18,11 +17,6 @@ DeadlineReminders::DeadlineReminders(Clock &clock, const CountdownClock &countdo
 
 DeadlineReminders::~DeadlineReminders() = default;
 
-qint64 DeadlineReminders::secondsLeft(const Order &order) const
-{
-    return OrderFlow::replySecondsLeft(order, m_clock.now(), m_countdown.skew());
-}
-
 void DeadlineReminders::follow(const QList<Order> &waiting)
 {
     QHash<QString, Order> due;
@@ -30,7 +24,8 @@ void DeadlineReminders::follow(const QList<Order> &waiting)
     for (const Order &order : waiting) {
         if (m_done.contains(order.id)) {
             done.insert(order.id);
-        } else if (m_due.contains(order.id) || secondsLeft(order) > OrderCountdown::urgentSeconds) {
+        } else if (m_due.contains(order.id) ||
+                   m_countdown.secondsLeft(order) > OrderCountdown::urgentSeconds) {
             due.insert(order.id, order);
         } else {
             done.insert(order.id);
@@ -44,7 +39,7 @@ void DeadlineReminders::follow(const QList<Order> &waiting)
 void DeadlineReminders::check()
 {
     for (auto order = m_due.begin(); order != m_due.end();) {
-        const qint64 left = secondsLeft(*order);
+        const qint64 left = m_countdown.secondsLeft(*order);
         if (left > OrderCountdown::urgentSeconds) {
             ++order;
             continue;

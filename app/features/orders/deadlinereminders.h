@@ -31,7 +31,6 @@ public:
     void follow(const QList<Order> &waiting);
 
 private:
-    qint64 secondsLeft(const Order &order) const;
     void check();
     void tickWhileDue();
 

@@ -51,10 +51,15 @@ void OpenOrders::setActive(const QList<Order> &orders)
     if (active() == orders)
         return;
     m_active.apply(orders);
-    QList<Order> submitted;
-    std::copy_if(orders.cbegin(), orders.cend(), std::back_inserter(submitted), isSubmitted);
-    m_reminders.follow(submitted);
+    m_reminders.follow(waitingOrders());
     Q_EMIT activeChanged();
+}
+
+QList<Order> OpenOrders::waitingOrders() const
+{
+    QList<Order> submitted;
+    std::copy_if(active().cbegin(), active().cend(), std::back_inserter(submitted), isSubmitted);
+    return submitted;
 }
 
 int OpenOrders::waiting() const
@@ -156,9 +161,7 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
         m_notifications.tellReconnected();
     Q_EMIT lastUpdateChanged();
 
-    QList<Order> submitted;
-    std::copy_if(active().cbegin(), active().cend(), std::back_inserter(submitted), isSubmitted);
-    m_notifications.observe(submitted);
+    m_notifications.observe(waitingOrders());
 }
 
 std::optional<Order> OpenOrders::findOrder(const QString &orderID) const
@@ -282,7 +285,7 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
 qint64 OpenOrders::secondsLeft(const QString &orderID) const
 {
     const std::optional<Order> order = findOrder(orderID);
-    return order ? OrderFlow::replySecondsLeft(*order, m_clock.now(), skew()) : 0;
+    return order ? m_countdownClock.secondsLeft(*order) : 0;
 }
 
 void OpenOrders::clear()

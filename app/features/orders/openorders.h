@@ -112,6 +112,8 @@ private:
     QCoro::Task<> sendTask(PlaceCall call, Order order, QString status,
                            std::optional<QString> reason);
     std::optional<Order> findOrder(const QString &orderID) const;
+    // The open orders waiting for an answer, in list order.
+    QList<Order> waitingOrders() const;
     QAbstractItemModel *activeModel() { return &m_active; }
     QStringList busyList() const { return {m_busy.cbegin(), m_busy.cend()}; }
     ReasonRequestView reasonRequestView() const;

@@ -2,7 +2,6 @@
 
 #include "fa.h"
 #include "features/orders/countdownclock.h"
-#include "orderflow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +97,7 @@ void OrderCountdown::update()
         Order order;
         order.status = m_status;
         order.replyBy = m_replyBy;
-        const qint64 left = OrderFlow::replySecondsLeft(order, m_clock->now(), m_clock->skew());
+        const qint64 left = m_clock->secondsLeft(order);
         const bool expired = left < 1;
         const QString digits = expired ? QString() : Fa::countdown(left);
         const QString rest = expired ? replyExpired() : replyLeftSuffix();

@@ -40,7 +40,8 @@ inline QString reminderSuffix()
 }
 inline QString connectionLost()
 {
-    return QStringLiteral("بیش از یک دقیقه است که ارتباط با سرور قطع است؛ سفارش‌های تازه دیده "
+    return QStringLiteral("بیش از یک دقیقه است که ارتباط با سرور قطع است؛ سفارش‌های تازه "
+                          "دیده "
                           "نمی‌شوند.");
 }
 inline QString connectionBack()
