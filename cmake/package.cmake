@@ -24,11 +24,11 @@ every new order and counts down its reply deadline, answers orders, pages
 through the history, edits the menu and the stock, shows sales reports in the
 Persian calendar and changes the place's settings. Persian, right to left.")
 # The libraries the panel links come from dpkg-shlibdeps; what it loads at
-# run time does not show there: the QML modules the screens import and the
-# windowing plugins.
+# run time does not show there: the QML modules the screens import, the
+# windowing plugins and libcanberra, opened at the first sound.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins")
+    "libcanberra0, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins")
 # The new-order sound through PulseAudio or PipeWire, and its sound theme.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, sound-theme-freedesktop")
 

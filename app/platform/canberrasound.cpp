@@ -2,10 +2,10 @@
 
 #include "canberrasound.h"
 
+#include "canberralibrary.h"
+
 #include <QFile>
 #include <QTemporaryFile>
-
-#include <canberra.h>
 
 #include <cctype>
 
@@ -36,17 +36,34 @@ bool hasSoundCard()
     return false;
 }
 
-ca_context *openContext(const char *driver)
+// Plays the sound a single property names; a libcanberra result.
+int playWith(const CanberraLibrary &ca, ca_context *context, const char *key, const char *value)
+{
+    ca_proplist *properties = nullptr;
+    if (ca.proplistCreate(&properties) != CA_SUCCESS)
+        return CA_ERROR_OOM;
+    ca.proplistSets(properties, key, value);
+    const int result = ca.contextPlay(context, 0, properties, nullptr, nullptr);
+    ca.proplistDestroy(properties);
+    return result;
+}
+
+ca_context *openContext(const CanberraLibrary &ca, const char *driver)
 {
     ca_context *context = nullptr;
-    if (ca_context_create(&context) != CA_SUCCESS)
+    if (ca.contextCreate(&context) != CA_SUCCESS)
         return nullptr;
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "tavrin-panel",
-                            CA_PROP_APPLICATION_ID, "tavrin-panel", CA_PROP_APPLICATION_ICON_NAME,
-                            "tavrin-panel", nullptr);
-    if ((driver && ca_context_set_driver(context, driver) != CA_SUCCESS) ||
-        ca_context_open(context) != CA_SUCCESS) {
-        ca_context_destroy(context);
+    ca_proplist *names = nullptr;
+    if (ca.proplistCreate(&names) == CA_SUCCESS) {
+        for (const char *key :
+             {CA_PROP_APPLICATION_NAME, CA_PROP_APPLICATION_ID, CA_PROP_APPLICATION_ICON_NAME})
+            ca.proplistSets(names, key, "tavrin-panel");
+        ca.contextChangeProps(context, names);
+        ca.proplistDestroy(names);
+    }
+    if ((driver && ca.contextSetDriver(context, driver) != CA_SUCCESS) ||
+        ca.contextOpen(context) != CA_SUCCESS) {
+        ca.contextDestroy(context);
         return nullptr;
     }
     return context;
@@ -63,19 +80,23 @@ CanberraSound::~CanberraSound()
 
 bool CanberraSound::open()
 {
+    if (!m_ca)
+        m_ca = CanberraLibrary::get();
+    if (!m_ca)
+        return false;
     // The sound server first (PulseAudio or PipeWire); plain ALSA only where
     // there is no server.
     if (!m_context)
-        m_context = openContext("pulse");
+        m_context = openContext(*m_ca, "pulse");
     if (!m_context && hasSoundCard())
-        m_context = openContext(nullptr);
+        m_context = openContext(*m_ca, nullptr);
     return m_context;
 }
 
 void CanberraSound::close()
 {
     if (m_context)
-        ca_context_destroy(m_context);
+        m_ca->contextDestroy(m_context);
     m_context = nullptr;
 }
 
@@ -83,31 +104,16 @@ void CanberraSound::play(const QString &name)
 {
     if (!open())
         return;
-    ca_proplist *properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS)
-        return;
-    ca_proplist_sets(properties, CA_PROP_EVENT_ID, themeEvent(name).constData());
-    int result = ca_context_play_full(m_context, 0, properties, nullptr, nullptr);
-    ca_proplist_destroy(properties);
-
+    int result = playWith(*m_ca, m_context, CA_PROP_EVENT_ID, themeEvent(name).constData());
     if (result == CA_ERROR_NOTFOUND && name == u"Glass"_s) {
         if (!m_chime)
             m_chime.reset(QTemporaryFile::createNativeFile(u":/tavrin/sounds/chime.wav"_s));
-        if (m_chime)
-            result = playFile(QFile::encodeName(m_chime->fileName()));
+        if (m_chime) {
+            result = playWith(*m_ca, m_context, CA_PROP_MEDIA_FILENAME,
+                              QFile::encodeName(m_chime->fileName()).constData());
+        }
     }
     // A sound server that went away needs a new connection next time.
     if (result == CA_ERROR_DISCONNECTED || result == CA_ERROR_STATE)
         close();
-}
-
-int CanberraSound::playFile(const QByteArray &path)
-{
-    ca_proplist *properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS)
-        return CA_ERROR_OOM;
-    ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, path.constData());
-    const int result = ca_context_play_full(m_context, 0, properties, nullptr, nullptr);
-    ca_proplist_destroy(properties);
-    return result;
 }

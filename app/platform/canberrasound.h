@@ -2,11 +2,10 @@
 
 #include "soundplayer.h"
 
-#include <QByteArray>
-
 #include <memory>
 
 class QTemporaryFile;
+struct CanberraLibrary;
 struct ca_context;
 
 // Short sounds through libcanberra and the desktop's sound theme: "Glass" is
@@ -26,8 +25,8 @@ public:
 private:
     bool open();
     void close();
-    int playFile(const QByteArray &path);
 
+    const CanberraLibrary *m_ca = nullptr;
     ca_context *m_context = nullptr;
     // The bundled chime, copied to a real file on first need.
     std::unique_ptr<QTemporaryFile> m_chime;

@@ -1,5 +1,6 @@
 // The sound player where there may be no audio device at all.
 
+#include "platform/canberralibrary.h"
 #include "platform/canberrasound.h"
 
 #include <QFile>
@@ -19,6 +20,15 @@ private Q_SLOTS:
         const QByteArray header = chime.read(12);
         QVERIFY(header.startsWith("RIFF"));
         QVERIFY(header.endsWith("WAVE"));
+    }
+
+    // The library is opened at run time; a wrong name or a missing function
+    // would leave the panel silent without a word.
+    void libraryIsFoundWhole()
+    {
+        const CanberraLibrary *library = CanberraLibrary::get();
+        QVERIFY(library);
+        QCOMPARE(CanberraLibrary::get(), library);
     }
 
     void playIsQuietAndHarmless()
