@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Tavrin
 
 // The one window of the panel; the shell sets its title.

@@ -5,8 +5,9 @@ import Tavrin
 import Tavrin.Core
 
 // The window's content: the screen of the store's phase, and over every
-// screen the toast, the confirmation question and the reason sheet. It also
-// gives all screens their font, colours and the Persian locale.
+// screen the toast, the confirmation question and the reason sheet, each
+// made when first needed. It also gives all screens their font, colours and
+// the Persian locale.
 Pane {
     id: root
 
@@ -26,65 +27,60 @@ Pane {
         color: Theme.bg
     }
 
+    // Each screen is loaded by name when its phase comes, so that the launch
+    // reads only the screen it opens on.
     Loader {
         anchors.fill: parent
         focus: true
-        sourceComponent: {
+        source: {
             switch (root.screen) {
             case Store.Phase.server:
-                return serverScreen;
+                return "ServerView.qml";
             case Store.Phase.unreachable:
-                return unreachableScreen;
+                return "UnreachableView.qml";
             case Store.Phase.signIn:
-                return signInScreen;
+                return "SignInView.qml";
             case Store.Phase.noPlaces:
-                return noPlacesScreen;
+                return "NoPlacesView.qml";
             case Store.Phase.workspace:
-                return workspaceScreen;
+                return "WorkspaceView.qml";
             default:
-                return loadingScreen;
+                return "LoadingView.qml";
             }
         }
     }
 
-    Component {
-        id: loadingScreen
-        LoadingView {}
-    }
-    Component {
-        id: serverScreen
-        ServerView {}
-    }
-    Component {
-        id: unreachableScreen
-        UnreachableView {}
-    }
-    Component {
-        id: signInScreen
-        SignInView {}
-    }
-    Component {
-        id: noPlacesScreen
-        NoPlacesView {}
-    }
-    Component {
-        id: workspaceScreen
-        WorkspaceView {}
+    LazyOverlay {
+        anchors.fill: parent
+        needed: Store.messages.toast !== ""
+        sourceComponent: Item {
+            Toast {
+                objectName: "toast"
+                parent: T.Overlay.overlay
+                text: Store.messages.toast
+            }
+        }
     }
 
-    Toast {
-        objectName: "toast"
-        parent: T.Overlay.overlay
-        text: Store.messages.toast
-    }
-
-    ConfirmDialog {
-        objectName: "confirmDialog"
-        shown: Store.messages.confirm.present
-        message: Store.messages.confirm.message
-        onAnswered: proceed => Store.messages.answerConfirm(proceed)
+    LazyOverlay {
+        anchors.fill: parent
+        needed: Store.messages.confirm.present
+        sourceComponent: Item {
+            ConfirmDialog {
+                objectName: "confirmDialog"
+                shown: Store.messages.confirm.present
+                message: Store.messages.confirm.message
+                onAnswered: proceed => Store.messages.answerConfirm(proceed)
+            }
+        }
     }
 
     // The reason sheet opens itself while the store holds a reason request.
-    ReasonSheet {}
+    LazyOverlay {
+        anchors.fill: parent
+        needed: Store.orders.reasonRequest.present
+        sourceComponent: Item {
+            ReasonSheet {}
+        }
+    }
 }
