@@ -3,7 +3,10 @@
 // offscreen, each launch with a fresh profile of its own. Measured per launch:
 // the wall time from starting the process to its "first frame:" line, and its
 // resident memory at that moment. The panel, opening on the server screen,
-// should take at most 1.5 times the floor's time and at most 40 MB more memory.
+// should take at most 1.5 times the floor's time and at most 20 MB more memory.
+// Both programs mark the stages of their launch on the monotonic clock before
+// that line ("stage: NAME NANOSECONDS"); the medians of the marks, counted
+// from the start of the process, show where the time goes.
 
 #include "benchprofile.h"
 #include "figure.h"
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -29,6 +33,17 @@ namespace {
 constexpr int firstFrameTimeoutMs = 30'000;
 constexpr double megabyte = 1e6;
 
+// A mark of the launch: the milliseconds from starting the process.
+struct Stage {
+    QByteArray name;
+    double milliseconds = 0;
+};
+
+struct StageTimes {
+    QByteArray name;
+    std::vector<double> milliseconds;
+};
+
 struct Program {
     const char *label;
     QString path;
@@ -36,12 +51,35 @@ struct Program {
     QString expectedScreen; // what its "first frame:" line names
     std::vector<double> milliseconds;
     std::vector<double> residentBytes;
+    std::vector<StageTimes> stages; // in the order the program marks them
 };
 
 struct Launch {
     double milliseconds = 0;
     double residentBytes = 0;
+    std::vector<Stage> stages;
 };
+
+long long monotonicNanoseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
+}
+
+// Reads "stage: NAME NANOSECONDS" into a stage counted from `start`.
+std::optional<Stage> stageOf(const QByteArray &line, long long start)
+{
+    static constexpr QByteArrayView prefix = "stage: ";
+    const qsizetype lastSpace = line.lastIndexOf(' ');
+    if (!line.startsWith(prefix) || lastSpace <= prefix.size())
+        return std::nullopt;
+    bool ok = false;
+    const long long at = line.mid(lastSpace + 1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Stage{line.mid(prefix.size(), lastSpace - prefix.size()), double(at - start) / 1e6};
+}
 
 // Starts the program, waits for its first-frame line, reads its memory and
 // kills it. Nothing when it did not show the expected screen in time.
@@ -53,16 +91,26 @@ std::optional<Launch> launch(const Program &program, const QProcessEnvironment &
     QProcess process;
     process.setProcessEnvironment(profileEnvironment(environment, profile.path()));
 
+    std::vector<Stage> stages;
+    QByteArray line;
     QElapsedTimer timer;
+    const long long start = monotonicNanoseconds();
     timer.start();
     process.start(program.path, program.arguments);
-    while (!process.canReadLine() && timer.elapsed() < firstFrameTimeoutMs) {
-        if (!process.waitForReadyRead(int(firstFrameTimeoutMs - timer.elapsed())))
+    while (timer.elapsed() < firstFrameTimeoutMs) {
+        if (!process.canReadLine() &&
+            !process.waitForReadyRead(int(firstFrameTimeoutMs - timer.elapsed())))
+            break;
+        if (!process.canReadLine())
+            continue;
+        line = process.readLine().trimmed();
+        if (const std::optional<Stage> stage = stageOf(line, start))
+            stages.push_back(*stage);
+        else
             break;
     }
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
     const std::optional<ProcessStats::Memory> memory = ProcessStats::memory(process.processId());
-    const QByteArray line = process.readLine().trimmed();
     process.kill();
     process.waitForFinished();
 
@@ -73,7 +121,32 @@ std::optional<Launch> launch(const Program &program, const QProcessEnvironment &
                      process.readAllStandardError().constData());
         return std::nullopt;
     }
-    return Launch{milliseconds, double(memory->resident)};
+    return Launch{milliseconds, double(memory->resident), std::move(stages)};
+}
+
+void addStages(Program &program, const std::vector<Stage> &stages)
+{
+    for (const Stage &stage : stages) {
+        auto known = std::ranges::find(program.stages, stage.name, &StageTimes::name);
+        if (known == program.stages.end())
+            known = program.stages.insert(known, StageTimes{stage.name, {}});
+        known->milliseconds.push_back(stage.milliseconds);
+    }
+}
+
+// Each mark's median time from the start of the process, and the time since
+// the mark before it.
+void printStages(const Program &program)
+{
+    std::printf("%s stages (median ms from the start of the process, and since the mark "
+                "before):\n",
+                program.label);
+    double previous = 0;
+    for (const StageTimes &stage : program.stages) {
+        const double at = median(stage.milliseconds);
+        std::printf("  %-28s %7.1f  %+6.1f\n", stage.name.constData(), at, at - previous);
+        previous = at;
+    }
 }
 
 void printProgram(const Program &program)
@@ -125,6 +198,7 @@ int main(int argc, char *argv[])
                 return EXIT_FAILURE;
             program->milliseconds.push_back(measured->milliseconds);
             program->residentBytes.push_back(measured->residentBytes);
+            addStages(*program, measured->stages);
         }
     }
 
@@ -133,12 +207,14 @@ int main(int argc, char *argv[])
                 runs);
     printProgram(floor);
     printProgram(panel);
+    printStages(floor);
+    printStages(panel);
     const bool timeMet = reportFigure("start-up time, panel / floor",
                                       median(panel.milliseconds) / median(floor.milliseconds), "",
                                       Bound::atMost, 1.5);
     const bool memoryMet =
         reportFigure("resident memory at the first frame, panel - floor",
                      (median(panel.residentBytes) - median(floor.residentBytes)) / megabyte, " MB",
-                     Bound::atMost, 40);
+                     Bound::atMost, 20);
     return timeMet && memoryMet ? EXIT_SUCCESS : EXIT_FAILURE;
 }

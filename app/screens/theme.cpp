@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +36,21 @@ QPointer<ColorScheme> &followed()
     return scheme;
 }
 
+// The font database may be filled from any thread.
+void registerFonts()
+{
+    for (const char *face : {"Regular", "Medium", "Bold", "Black"}) {
+        QFontDatabase::addApplicationFont(u":/tavrin/fonts/Vazirmatn-"_s + QLatin1StringView(face) +
+                                          u".ttf"_s);
+    }
+}
+
+std::future<void> &fontRegistration()
+{
+    static std::future<void> registration;
+    return registration;
+}
+
 } // namespace
 
 Theme::Theme(QObject *parent)
@@ -45,12 +62,17 @@ Theme::Theme(QObject *parent)
     }
 }
 
+void Theme::startRegisteringFonts()
+{
+    fontRegistration() = std::async(std::launch::async, registerFonts);
+}
+
 void Theme::installFonts()
 {
-    for (const char *face : {"Regular", "Medium", "Bold", "Black"}) {
-        QFontDatabase::addApplicationFont(u":/tavrin/fonts/Vazirmatn-"_s + QLatin1StringView(face) +
-                                          u".ttf"_s);
-    }
+    if (std::future<void> &registration = fontRegistration(); registration.valid())
+        registration.get();
+    else
+        registerFonts();
     QFont font(fontFamily());
     font.setPixelSize(body());
     QGuiApplication::setFont(font);

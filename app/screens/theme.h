@@ -52,6 +52,9 @@ public:
     // Registers the bundled Vazirmatn faces and makes them the application
     // font. Call once the application object exists, before any screen.
     static void installFonts();
+    // Starts registering the faces on a thread of their own, so that the
+    // launch goes on meanwhile; installFonts then waits for it.
+    static void startRegisteringFonts();
     // The desktop preference every Theme created from now on follows.
     static void followColorScheme(ColorScheme *scheme);
 

@@ -3,15 +3,16 @@
 // `--report-first-frame` prints "first frame: SCREEN" once the window's first
 // frame is on screen, for the start-up benchmark.
 
+#include "launchwarmup.h"
 #include "platform/allocatortuning.h"
 #include "session/store.h"
 #include "shell.h"
 #include "singleinstance.h"
+#include "startupstages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMetaEnum>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
@@ -57,6 +58,8 @@ void reportFirstFrame(QQuickWindow *window)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [window] {
+            StartupStages::mark("first frame");
+            StartupStages::print();
             const QObject *root = window->findChild<QObject *>(u"root"_s);
             const QString screen = screenOf(root);
             std::printf("first frame: %s\n", qPrintable(screen));
@@ -69,13 +72,19 @@ void reportFirstFrame(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    StartupStages::mark("main");
     keepFreedMemoryForReuse();
+    // The screens' controls take the Basic style. Named here rather than
+    // through the controls library, so that the launch need not link it: the
+    // warm-up loads it beside the main thread.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QApplication app(argc, argv);
+    StartupStages::mark("application");
+    const LaunchWarmUp warmUp;
     app.setApplicationName(u"tavrin-panel"_s);
     app.setDesktopFileName(u"tavrin-panel"_s);
     app.setLayoutDirection(Qt::RightToLeft);
     app.setQuitOnLastWindowClosed(false);
-    QQuickStyle::setStyle(u"Basic"_s);
 
     QCommandLineParser parser;
     const QCommandLineOption selfTestOption(u"self-test"_s);
@@ -89,8 +98,10 @@ int main(int argc, char *argv[])
     if (!instance.claim(qgetenv("XDG_ACTIVATION_TOKEN")))
         return 0;
     qunsetenv("XDG_ACTIVATION_TOKEN");
+    StartupStages::mark("single instance");
 
     Shell shell(instance);
+    StartupStages::mark("store and desktop services");
     if (!shell.launch())
         return 1;
     if (parser.isSet(firstFrameOption))

@@ -14,6 +14,7 @@
 #include "screens/theme.h"
 #include "session/store.h"
 #include "singleinstance.h"
+#include "startupstages.h"
 #include "trayicon.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QQuickWindow>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,10 +38,18 @@ QByteArray desktopEntry()
     return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
 }
 
+std::unique_ptr<QQmlApplicationEngine> makeEngine()
+{
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    StartupStages::mark("QML engine");
+    return engine;
+}
+
 } // namespace
 
 Shell::Shell(SingleInstance &instance, QObject *parent)
     : QObject(parent)
+    , m_engine(makeEngine())
     , m_preferences(std::make_unique<SettingsPreferences>())
     , m_sound(std::make_unique<CanberraSound>())
     , m_notifier(std::make_unique<FreedesktopNotifier>(
@@ -58,13 +68,6 @@ Shell::Shell(SingleInstance &instance, QObject *parent)
                                                     {}}))
 {
     Store::setInstance(m_store.get());
-
-    m_tray = new TrayIcon(CityEdition::windowTitle(), this);
-    connect(m_tray, &TrayIcon::showWindowRequested, this, [this] { showWindow(); });
-    connect(m_tray, &TrayIcon::quitRequested, this, &Shell::requestQuit);
-    connect(m_badge.get(), &LauncherBadge::labelChanged, m_tray, &TrayIcon::setCount);
-    connect(m_store->orders(), &OpenOrders::offlineChanged, m_tray,
-            [this] { m_tray->setOffline(m_store->orders()->offline()); });
 
     m_quitCheck = new QuitCheck(*m_store, {}, this);
     connect(m_quitCheck, &QuitCheck::quitApproved, qApp, &QCoreApplication::quit,
@@ -99,10 +102,17 @@ Shell::~Shell()
 
 bool Shell::launch()
 {
-    Theme::installFonts();
     Theme::followColorScheme(new ColorScheme(QDBusConnection::sessionBus(), this));
-    m_engine = std::make_unique<QQmlApplicationEngine>();
+    StartupStages::mark("colour scheme");
+    // The store knows its first screen before the window loads, so that the
+    // window opens on it straight away.
+    m_store->start();
+    m_store->connect();
+    StartupStages::mark("store started");
+    Theme::installFonts();
+    StartupStages::mark("fonts");
     m_engine->load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
+    StartupStages::mark("window loaded");
     const QList<QObject *> roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
@@ -110,10 +120,35 @@ bool Shell::launch()
     m_window->setTitle(CityEdition::windowTitle());
     m_window->setIcon(AppIcon::plain());
     installShortcuts();
-
-    m_store->start();
-    m_store->connect();
+    afterFirstFrame([this] { startTrayIcon(); });
     return true;
+}
+
+void Shell::afterFirstFrame(std::function<void()> work)
+{
+    // A window that starts hidden draws no frame; the work then waits no
+    // longer than a moment.
+    constexpr int longestWaitMs = 500;
+    auto pending = std::make_shared<std::function<void()>>(std::move(work));
+    auto runOnce = [pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)();
+    };
+    connect(m_window.data(), &QQuickWindow::frameSwapped, this, runOnce,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(longestWaitMs, this, runOnce);
+}
+
+void Shell::startTrayIcon()
+{
+    m_tray = new TrayIcon(CityEdition::windowTitle(), this);
+    m_tray->setCount(m_badge->label());
+    m_tray->setOffline(m_store->orders()->offline());
+    connect(m_tray, &TrayIcon::showWindowRequested, this, [this] { showWindow(); });
+    connect(m_tray, &TrayIcon::quitRequested, this, &Shell::requestQuit);
+    connect(m_badge.get(), &LauncherBadge::labelChanged, m_tray, &TrayIcon::setCount);
+    connect(m_store->orders(), &OpenOrders::offlineChanged, m_tray,
+            [this] { m_tray->setOffline(m_store->orders()->offline()); });
 }
 
 void Shell::installShortcuts()

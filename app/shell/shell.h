@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <functional>
 #include <memory>
 
 class CanberraSound;
@@ -43,7 +44,13 @@ public:
 
 private:
     void installShortcuts();
+    // Runs `work` once the window's first frame is out: what the first frame
+    // does not show waits for it.
+    void afterFirstFrame(std::function<void()> work);
+    void startTrayIcon();
 
+    // First: made while the session bus, which the services need, connects.
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<SettingsPreferences> m_preferences;
     std::unique_ptr<CanberraSound> m_sound;
     std::unique_ptr<FreedesktopNotifier> m_notifier;
@@ -52,7 +59,6 @@ private:
     std::unique_ptr<XdgAutostart> m_autostart;
     std::unique_ptr<DialogTicketPrinter> m_ticketPrinter;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     TrayIcon *m_tray = nullptr;
     QuitCheck *m_quitCheck = nullptr;
