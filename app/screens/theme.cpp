@@ -7,8 +7,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-#include <future>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,18 +34,9 @@ QPointer<ColorScheme> &followed()
     return scheme;
 }
 
-// The font database may be filled from any thread.
-void registerFonts()
+std::shared_future<void> &fontRegistration()
 {
-    for (const char *face : {"Regular", "Medium", "Bold", "Black"}) {
-        QFontDatabase::addApplicationFont(u":/tavrin/fonts/Vazirmatn-"_s + QLatin1StringView(face) +
-                                          u".ttf"_s);
-    }
-}
-
-std::future<void> &fontRegistration()
-{
-    static std::future<void> registration;
+    static std::shared_future<void> registration;
     return registration;
 }
 
@@ -62,15 +51,23 @@ Theme::Theme(QObject *parent)
     }
 }
 
-void Theme::startRegisteringFonts()
+void Theme::registerFonts()
 {
-    fontRegistration() = std::async(std::launch::async, registerFonts);
+    for (const char *face : {"Regular", "Medium", "Bold", "Black"}) {
+        QFontDatabase::addApplicationFont(u":/tavrin/fonts/Vazirmatn-"_s + QLatin1StringView(face) +
+                                          u".ttf"_s);
+    }
+}
+
+void Theme::awaitFonts(std::shared_future<void> registration)
+{
+    fontRegistration() = std::move(registration);
 }
 
 void Theme::installFonts()
 {
-    if (std::future<void> &registration = fontRegistration(); registration.valid())
-        registration.get();
+    if (const std::shared_future<void> &registration = fontRegistration(); registration.valid())
+        registration.wait();
     else
         registerFonts();
     QFont font(fontFamily());

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <future>
+
 class ColorScheme;
 
 class Theme : public QObject {
@@ -52,9 +54,11 @@ public:
     // Registers the bundled Vazirmatn faces and makes them the application
     // font. Call once the application object exists, before any screen.
     static void installFonts();
-    // Starts registering the faces on a thread of their own, so that the
-    // launch goes on meanwhile; installFonts then waits for it.
-    static void startRegisteringFonts();
+    // Registers the bundled faces with the font database; any thread may.
+    static void registerFonts();
+    // The faces are being registered elsewhere: installFonts waits for
+    // `registration` instead of registering them itself.
+    static void awaitFonts(std::shared_future<void> registration);
     // The desktop preference every Theme created from now on follows.
     static void followColorScheme(ColorScheme *scheme);
 

@@ -7,6 +7,9 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,20 +32,33 @@ void loadModuleLibraries()
     }
 }
 
+// The warm-up may take the second processor, but never the main thread's.
+void yieldToMainThread()
+{
+    constexpr int niceness = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
+}
+
 } // namespace
 
 LaunchWarmUp::LaunchWarmUp()
 {
-    Theme::startRegisteringFonts();
+    auto fonts = std::make_shared<std::promise<void>>();
+    Theme::awaitFonts(fonts->get_future().share());
+    m_fontsAndModules = std::async(std::launch::async, [fonts] {
+        yieldToMainThread();
+        Theme::registerFonts();
+        fonts->set_value();
+        loadModuleLibraries();
+    });
     // Connecting mostly waits for the bus daemon, so it has a thread of its
     // own beside the work that keeps a processor busy.
     m_bus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
-    m_modules = std::async(std::launch::async, loadModuleLibraries);
 }
 
 LaunchWarmUp::~LaunchWarmUp()
 {
-    for (std::future<void> *work : {&m_bus, &m_modules}) {
+    for (std::future<void> *work : {&m_fontsAndModules, &m_bus}) {
         if (work->valid())
             work->wait();
     }

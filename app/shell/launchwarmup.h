@@ -16,6 +16,6 @@ public:
     LaunchWarmUp &operator=(const LaunchWarmUp &) = delete;
 
 private:
+    std::future<void> m_fontsAndModules;
     std::future<void> m_bus;
-    std::future<void> m_modules;
 };
