@@ -1,18 +1,42 @@
-// Opening the sales tab on a report of 20,000 orders against one of 20: the
-// time from creating the screen to its first frame, and the heap the screen
-// adds, with the report already held by the store. The orders are a list that
-// creates only the cards in sight, so the large report may take at most three
-// times as long. Also printed: what holding each report costs the store, and
-// the frame times of scrolling through the large one.
+// The sales tab and a report of 20,000 orders, three figures:
+//
+// - Opening the tab on the report against opening it on one of 20: the time
+//   from creating the screen to its first frame, with the report already held
+//   by the store. The orders are a list that creates only the cards in sight,
+//   so the large report may take at most three times as long.
+//
+// - What the store holds for the large report against the size of its reply:
+//   the heap in use (mallinfo2, every arena) after the report has arrived and
+//   the reply, the client's exchange and everything made while reading have
+//   been released, less the heap in use before it was asked for (with the
+//   test server's copy of the reply already made). At most twice the reply.
+//
+// - Showing the report against parsing its reply: the screen is open on the
+//   spinner of an empty store when the report is asked for. The clock starts
+//   when the last byte of the reply has reached the client: the store's
+//   QNetworkAccessManager emits finished() for the reply, which it does before
+//   the client's own handlers of the reply run, so all of the client's work is
+//   inside. It stops at the first frameSwapped of the window after which the
+//   list holds every order of the report and the card of its first order is
+//   laid out: the frame that shows the report. Against it, the same reply
+//   bytes parsed by QJsonDocument::fromJson alone, on the main thread. The two
+//   alternate, the report cleared from the store between showings; the figure
+//   is the ratio of the medians, at most 1.5.
+//
+// Also printed: what fetching and holding each report costs, and the frame
+// times of scrolling through the large one.
 
 #include "figure.h"
 #include "platform/allocatortuning.h"
 #include "quick/screenharness.h"
+#include "replybody.h"
 #include "samplereply.h"
 #include "screens/theme.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,6 +65,7 @@ constexpr int warmUpReport = 10;
 constexpr int smallReport = 20;
 constexpr int largeReport = 20'000;
 constexpr int runs = 9;
+constexpr int showings = 9;
 constexpr int scrollSteps = 60;
 
 // The screen as the workspace shows it: right to left, filling the window.
@@ -139,22 +164,62 @@ public:
         return QTest::qWaitForWindowExposed(&m_window) && m_harness.enterWorkspace();
     }
 
-    // Has the store fetch a report of `orderCount` orders; the milliseconds
-    // from asking to holding it, or a negative number if it never arrived.
+    // The next report that the server sends.
+    void serve(const QByteArray &report) { m_harness.fixture().answer("business-sales", report); }
+
+    // Has the store fetch the report being served, of `orderCount` orders;
+    // the milliseconds from asking to holding it, or a negative number if it
+    // never arrived. Returns once the exchange is over and what it made
+    // besides the report released.
     double load(int orderCount)
     {
-        m_harness.answer(u"business-sales"_s, QString::fromUtf8(reportJson(orderCount)));
         Store &store = m_harness.store();
         QElapsedTimer timer;
         timer.start();
         store.sales()->showToday();
-        const bool held = QTest::qWaitFor(
-            [&] {
-                return store.sales()->sales() &&
-                       store.sales()->sales()->orders.size() == orderCount;
-            },
-            60'000);
-        return held ? double(timer.nsecsElapsed()) / 1e6 : -1;
+        const bool held = QTest::qWaitFor([&] { return holds(orderCount); }, 60'000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!held || !m_harness.fixture().repliesArrived("business-sales"))
+            return -1;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        return ms;
+    }
+
+    // With the screen open on an empty store, has the store fetch the report
+    // being served; the milliseconds from the last byte of the reply reaching
+    // the client to the first frame that shows the report, or a negative
+    // number if it did not show.
+    double show(int orderCount)
+    {
+        Store &store = m_harness.store();
+        store.sales()->clear();
+        if (!waitForFrame(m_window))
+            return -1;
+
+        QNetworkAccessManager *network = m_harness.fixture().managers.last();
+        QElapsedTimer sinceLastByte;
+        const auto replied = QObject::connect(
+            network, &QNetworkAccessManager::finished, network, [&](QNetworkReply *reply) {
+                if (reply->url().path().endsWith(u"/business-sales"_s))
+                    sinceLastByte.start();
+            });
+        QEventLoop loop;
+        double ms = -1;
+        const auto swapped = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &loop, [&] {
+            if (sinceLastByte.isValid() && showsReport(orderCount)) {
+                ms = double(sinceLastByte.nsecsElapsed()) / 1e6;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        store.sales()->showToday();
+        loop.exec();
+        QObject::disconnect(swapped);
+        QObject::disconnect(replied);
+        if (ms < 0 || !m_harness.fixture().repliesArrived("business-sales"))
+            return -1;
+        return ms;
     }
 
     // Creates the screen and waits for its first frame; the milliseconds
@@ -205,6 +270,25 @@ public:
     QQuickItem *screen() const { return m_screen.get(); }
 
 private:
+    bool holds(int orderCount)
+    {
+        const std::optional<Sales> &report = m_harness.store().sales()->sales();
+        return report && report->orders.size() == orderCount;
+    }
+
+    // The open screen lists every order of the held report, the first one's
+    // card laid out.
+    bool showsReport(int orderCount)
+    {
+        QQuickItem *list = m_screen ? m_screen->findChild<QQuickItem *>(u"salesList"_s) : nullptr;
+        if (!list || !holds(orderCount) || list->property("count").toInt() != orderCount)
+            return false;
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first),
+                                  Q_ARG(int, 0));
+        return first && first->height() > 0;
+    }
+
     ScreenHarness m_harness;
     QQmlEngine m_engine;
     QQmlComponent m_component;
@@ -212,18 +296,17 @@ private:
     std::unique_ptr<QQuickItem> m_screen;
 };
 
-// Reading the report's JSON into records alone, as the client does.
-double readMilliseconds(int orderCount)
+// Reading the report's reply into records alone, as the client does.
+double readMilliseconds(const QByteArray &body)
 {
-    const QByteArray body = reportJson(orderCount);
     return Sample::medianMilliseconds(3, [&] {
-        const auto report = Sales::fromJson(QJsonDocument::fromJson(body).object());
-        if (!report)
+        if (!readReplyBody<Sales>(body))
             std::abort();
     });
 }
 
 struct Opening {
+    qsizetype replyBytes = 0;
     double loadMs = 0;
     double readMs = 0;
     double heldBytes = 0;
@@ -233,12 +316,15 @@ struct Opening {
 
 bool measure(Bench &bench, int orderCount, Opening &result)
 {
+    const QByteArray body = reportJson(orderCount);
+    result.replyBytes = body.size();
+    bench.serve(body);
     const double before = heapBytes();
     result.loadMs = bench.load(orderCount);
     result.heldBytes = heapBytes() - before;
     if (result.loadMs < 0)
         return false;
-    result.readMs = readMilliseconds(orderCount);
+    result.readMs = readMilliseconds(body);
 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -251,6 +337,43 @@ bool measure(Bench &bench, int orderCount, Opening &result)
         bench.close();
     }
     result.openMs = median(times);
+    return true;
+}
+
+struct Showing {
+    double showMs = 0;
+    double parseMs = 0;
+};
+
+// Showing the large report on the open screen against parsing its reply,
+// taken in turns, the side that goes first alternating.
+bool measureShowing(Bench &bench, Showing &result)
+{
+    const QByteArray body = reportJson(largeReport);
+    bench.serve(body);
+    if (bench.open() < 0)
+        return false;
+    std::vector<double> shows;
+    std::vector<double> parses;
+    for (int run = 0; run < showings; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            if ((run + side) % 2 == 0) {
+                const double ms = bench.show(largeReport);
+                if (ms < 0)
+                    return false;
+                shows.push_back(ms);
+            } else {
+                QElapsedTimer timer;
+                timer.start();
+                if (!QJsonDocument::fromJson(body).isObject())
+                    return false;
+                parses.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    bench.close();
+    result.showMs = median(shows);
+    result.parseMs = median(parses);
     return true;
 }
 
@@ -281,6 +404,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "a report was not loaded or the screen did not show\n");
         return EXIT_FAILURE;
     }
+    Showing showing;
+    if (!measureShowing(bench, showing)) {
+        std::fprintf(stderr, "the report did not show on the open screen\n");
+        return EXIT_FAILURE;
+    }
     if (bench.open() < 0) {
         std::fprintf(stderr, "the screen did not show\n");
         return EXIT_FAILURE;
@@ -291,7 +419,9 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
 
-    const double ratio = large.openMs / small.openMs;
+    const double openRatio = large.openMs / small.openMs;
+    const double heldRatio = large.heldBytes / double(large.replyBytes);
+    const double showRatio = showing.showMs / showing.parseMs;
     std::printf("sales tab, report already held by the store (median of %d openings)\n", runs);
     std::printf("%6d orders: first frame %8.2f ms, screen adds %7.2f MiB\n", smallReport,
                 small.openMs, mebibytes(small.addedBytes));
@@ -299,12 +429,22 @@ int main(int argc, char *argv[])
                 large.openMs, mebibytes(large.addedBytes));
     std::printf("for reference, fetching and holding the report (of which reading its JSON):\n");
     for (const auto &[count, opening] : {std::pair{smallReport, small}, {largeReport, large}}) {
-        std::printf("%6d orders: %8.2f ms (%8.2f ms), store holds %7.2f MiB\n", count,
-                    opening.loadMs, opening.readMs, mebibytes(opening.heldBytes));
+        std::printf("%6d orders: %8.2f ms (%8.2f ms), store holds %7.2f MiB of a %7.2f MiB reply\n",
+                    count, opening.loadMs, opening.readMs, mebibytes(opening.heldBytes),
+                    mebibytes(double(opening.replyBytes)));
     }
+    std::printf("%6d orders on the open screen (median of %d each): last byte to first frame "
+                "%8.2f ms, parsing the reply alone %8.2f ms\n",
+                largeReport, showings, showing.showMs, showing.parseMs);
     std::printf("scrolling %d orders, %d windows down: median frame %.2f ms, worst %.2f ms\n",
                 largeReport, scrollSteps, median(frames), *std::ranges::max_element(frames));
-    return reportFigure("sales tab first frame, 20,000 / 20 orders", ratio, "", Bound::under, 3)
-               ? EXIT_SUCCESS
-               : EXIT_FAILURE;
+    bool met =
+        reportFigure("sales tab first frame, 20,000 / 20 orders", openRatio, "", Bound::under, 3);
+    met = reportFigure("sales report of 20,000 orders held / reply bytes", heldRatio, "",
+                       Bound::atMost, 2) &&
+          met;
+    met = reportFigure("sales report of 20,000 orders, last byte to first frame / parse only",
+                       showRatio, "", Bound::atMost, 1.5) &&
+          met;
+    return met ? EXIT_SUCCESS : EXIT_FAILURE;
 }

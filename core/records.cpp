@@ -201,6 +201,29 @@ std::optional<Order> Order::fromJson(const QJsonValue &value)
     return order;
 }
 
+SalesOrder::SalesOrder(const Order &order)
+    : id(order.id)
+    , number(order.number)
+    , status(order.status)
+    , customer(order.customer)
+    , note(order.note)
+    , lastReason(order.lastReason())
+    , total(order.total)
+    , created(order.created)
+    , replyBy(order.replyBy)
+{
+    items.reserve(order.items.size());
+    for (const OrderItem &item : order.items)
+        items.append({item.name, item.qty, item.lineTotal});
+}
+
+// Read as the whole order is, so that a report accepts and refuses exactly
+// what the open orders do.
+std::optional<SalesOrder> SalesOrder::fromJson(const QJsonValue &value)
+{
+    return Order::fromJson(value).transform([](const Order &order) { return SalesOrder(order); });
+}
+
 std::optional<Ordering> Ordering::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -237,7 +260,7 @@ std::optional<Sales> Sales::fromJson(const QJsonValue &value)
     auto statusTotals = required(object, "statusTotals"_L1, JsonRead::mapOf(JsonRead::integer));
     auto days = required(object, "days"_L1, listOf(readDay));
     auto topItems = required(object, "topItems"_L1, listOf(readTopItem));
-    auto orders = required(object, "orders"_L1, listOf(Order::fromJson));
+    auto orders = required(object, "orders"_L1, listOf(SalesOrder::fromJson));
     auto notRecorded = required(object, "notRecorded"_L1, listOf(JsonRead::text));
     if (!from || !to || !completed || !statusTotals || !days || !topItems || !orders ||
         !notRecorded)

@@ -112,6 +112,37 @@ struct StaffMember {
     bool operator==(const StaffMember &) const = default;
 };
 
+// An order as a sales report holds it: only what its card and the CSV file
+// show, so that a report of thousands of orders stays small.
+struct SalesOrder {
+    struct Line {
+        QString name;
+        qint64 qty = 0;
+        qint64 lineTotal = 0;
+        bool operator==(const Line &) const = default;
+    };
+
+    QString id;
+    QString number;
+    QString status;
+    QString customer;
+    QString note;
+    QString lastReason;
+    qint64 total = 0;
+    double created = 0;
+    double replyBy = 0;
+    QList<Line> items;
+
+    SalesOrder() = default;
+    explicit SalesOrder(const Order &order);
+
+    static std::optional<SalesOrder> fromJson(const QJsonValue &value);
+    bool operator==(const SalesOrder &) const = default;
+};
+
+Q_DECLARE_TYPEINFO(SalesOrder::Line, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SalesOrder, Q_RELOCATABLE_TYPE);
+
 struct Sales {
     struct Completed {
         qint64 count = 0;
@@ -139,7 +170,7 @@ struct Sales {
     QMap<QString, qint64> statusTotals;
     QList<Day> days;
     QList<TopItem> topItems;
-    QList<Order> orders;
+    QList<SalesOrder> orders;
     QStringList notRecorded;
 
     static std::optional<Sales> fromJson(const QJsonValue &value);

@@ -1,5 +1,7 @@
 #include "replybody.h"
 
+#include "salesreplyreader.h"
+
 #include <QJsonArray>
 
 template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body)
@@ -11,4 +13,11 @@ template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body)
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         return std::nullopt;
     return Ok{};
+}
+
+template <> std::optional<Sales> readReplyBody<Sales>(const QByteArray &body)
+{
+    if (std::optional<Sales> report = SalesReplyReader::read(body))
+        return report;
+    return readDocumentBody<Sales>(body);
 }

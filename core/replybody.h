@@ -15,8 +15,9 @@ struct Ok {
     bool operator==(const Ok &) const = default;
 };
 
-// A success body read as the reply record R; nothing when it is not one.
-template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
+// A success body parsed as a JSON document and read as the reply record R;
+// nothing when it is not one.
+template <typename R> std::optional<R> readDocumentBody(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -25,4 +26,14 @@ template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
     return R::fromJson(document.object());
 }
 
+// A success body read as the reply record R; nothing when it is not one.
+template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
+{
+    return readDocumentBody<R>(body);
+}
+
 template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body);
+
+// Straight from the bytes when SalesReplyReader can be sure of the report,
+// otherwise through the document.
+template <> std::optional<Sales> readReplyBody<Sales>(const QByteArray &body);

@@ -66,6 +66,9 @@ public:
         removeRowsMissingFrom(next);
         for (qsizetype row = 0; row < next.size(); ++row)
             place(next[row], row);
+        // Row for row the same list now: hold the caller's copy rather than
+        // one of its own.
+        m_records = next;
     }
 
     // Tells the views that the row with `key` shows something new, for roles

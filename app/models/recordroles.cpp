@@ -14,20 +14,37 @@ namespace RecordRoles {
 
 namespace {
 
+QString lineID(const OrderItem &item)
+{
+    return item.id;
+}
+
+// A report's lines are not told apart.
+QString lineID(const SalesOrder::Line &)
+{
+    return {};
+}
+
 // The first lines of the order; an order of thousands of lines would cost
 // the card thousands of rows.
-QVariantList lines(const Order &order)
+template <typename Line> QVariantList lines(const QList<Line> &items)
 {
     QVariantList lines;
-    for (const OrderItem &item : ShortText::shownLines(order.items)) {
+    for (const Line &item : ShortText::shownLines(items)) {
         lines.append(QVariant::fromValue(OrderLineView{
-            .id = item.id,
+            .id = lineID(item),
             .name = ShortText::name(item.name),
             .qty = Fa::number(item.qty),
             .lineTotal = Fa::money(item.lineTotal),
         }));
     }
     return lines;
+}
+
+template <typename Line> QString moreItems(const QList<Line> &items)
+{
+    const qsizetype more = items.size() - ShortText::lineLimit;
+    return more > 0 ? Fa::number(more) : QString();
 }
 
 ButtonKind::Value buttonKind(OrderFlow::Action::Kind kind)
@@ -88,12 +105,8 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
         {"number", [](const Order &o) { return o.number; }},
         {"status", [](const Order &o) { return o.status; }},
         {"statusLabel", [](const Order &o) { return OrderFlow::label(o.status); }},
-        {"items", [](const Order &o) { return lines(o); }},
-        {"moreItems",
-         [](const Order &o) {
-             const qsizetype more = o.items.size() - ShortText::lineLimit;
-             return more > 0 ? Fa::number(more) : QString();
-         }},
+        {"items", [](const Order &o) { return lines(o.items); }},
+        {"moreItems", [](const Order &o) { return moreItems(o.items); }},
         {"total", [](const Order &o) { return Fa::money(o.total); }},
         {"note", [](const Order &o) { return ShortText::note(o.note); }},
         {"customer", [](const Order &o) { return ShortText::name(o.customer); }},
@@ -103,6 +116,31 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
         {"actions", [](const Order &o) { return actions(o); }},
         {"busy", [isBusy](const Order &o) { return isBusy(o.id); }},
         {"record", [](const Order &o) { return QVariant::fromValue(o); }},
+    };
+}
+
+QString salesOrderKey(const SalesOrder &order)
+{
+    return order.id;
+}
+
+QList<RecordListModel<SalesOrder>::Role> salesOrder()
+{
+    return {
+        {"id", [](const SalesOrder &o) { return o.id; }},
+        {"number", [](const SalesOrder &o) { return o.number; }},
+        {"status", [](const SalesOrder &o) { return o.status; }},
+        {"statusLabel", [](const SalesOrder &o) { return OrderFlow::label(o.status); }},
+        {"items", [](const SalesOrder &o) { return lines(o.items); }},
+        {"moreItems", [](const SalesOrder &o) { return moreItems(o.items); }},
+        {"total", [](const SalesOrder &o) { return Fa::money(o.total); }},
+        {"note", [](const SalesOrder &o) { return ShortText::note(o.note); }},
+        {"customer", [](const SalesOrder &o) { return ShortText::name(o.customer); }},
+        {"created", [](const SalesOrder &o) { return Fa::clock(o.created); }},
+        {"replyBy", [](const SalesOrder &o) { return o.replyBy; }},
+        {"lastReason", [](const SalesOrder &o) { return ShortText::note(o.lastReason); }},
+        {"actions", [](const SalesOrder &) { return QVariantList(); }},
+        {"busy", [](const SalesOrder &) { return false; }},
     };
 }
 

@@ -17,6 +17,10 @@ QString orderKey(const Order &order);
 // `isBusy` tells whether an answer to the order is in flight.
 QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> isBusy);
 
+QString salesOrderKey(const SalesOrder &order);
+// The roles of an order card that the report fills: no answers, never busy.
+QList<RecordListModel<SalesOrder>::Role> salesOrder();
+
 QString menuItemKey(const MenuItem &item);
 QList<RecordListModel<MenuItem>::Role> menuItem();
 

@@ -116,7 +116,7 @@ Sales report(const QList<Sales::Day> &days, const QList<Order> &orders)
     sales.from = u"2024-03-19"_s;
     sales.to = u"2024-03-20"_s;
     sales.days = days;
-    sales.orders = orders;
+    sales.orders = QList<SalesOrder>(orders.cbegin(), orders.cend());
     return sales;
 }
 

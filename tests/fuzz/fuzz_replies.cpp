@@ -1,13 +1,16 @@
 // Every record reader over arbitrary bytes. The first byte picks the reader;
 // the rest is the body. Reply records are read exactly as a success body is;
-// the records inside them are read from any JSON value.
+// the records inside them are read from any JSON value. A sales report read
+// straight from the bytes must be the one read through the document.
 
 #include "replybody.h"
+#include "salesreplyreader.h"
 
 #include <QJsonArray>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -22,6 +25,14 @@ template <typename R> void readValue(const QByteArray &body)
     const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']');
     if (document.isArray() && !document.array().isEmpty())
         (void)R::fromJson(document.array().first());
+}
+
+template <> void readReply<Sales>(const QByteArray &body)
+{
+    const std::optional<Sales> direct = SalesReplyReader::read(body);
+    if (direct && direct != readDocumentBody<Sales>(body))
+        std::abort();
+    (void)readReplyBody<Sales>(body);
 }
 
 using Reader = void (*)(const QByteArray &);

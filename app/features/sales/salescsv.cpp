@@ -67,11 +67,11 @@ QString persianDay(const QString &dayText, char separator)
     return date.isValid() ? persianDay(date, separator) : QString();
 }
 
-QString itemsLine(const QList<OrderItem> &items)
+QString itemsLine(const QList<SalesOrder::Line> &items)
 {
     QStringList lines;
     lines.reserve(items.size());
-    for (const OrderItem &item : items)
+    for (const SalesOrder::Line &item : items)
         lines.append(number(item.qty) + OrderTexts::itemTimes() + item.name);
     return lines.join(OrderTexts::lineSeparator());
 }
@@ -95,7 +95,7 @@ QStringList dayRow(const Sales::Day &day)
             number(day.value)};
 }
 
-QStringList orderRow(const Order &order)
+QStringList orderRow(const SalesOrder &order)
 {
     const QDateTime at = SalesRange::tehranTime(order.created);
     const QString iso = at.isValid() ? at.toString(Qt::ISODate) : QString();
@@ -134,7 +134,7 @@ QByteArray bytes(const Sales &sales)
         appendRow(out, dayRow(day));
     out += u"\r\n"_s;
     appendRow(out, SalesTexts::csvOrderColumns());
-    for (const Order &order : sales.orders)
+    for (const SalesOrder &order : sales.orders)
         appendRow(out, orderRow(order));
     return "\xEF\xBB\xBF" + out.toUtf8();
 }

@@ -36,7 +36,7 @@ SalesReport::SalesReport(PlaceContext &context, Clock &clock, QObject *parent)
     , m_clock(clock)
     , m_days(RecordRoles::dayKey, RecordRoles::day())
     , m_topItems(RecordRoles::topItemKey, RecordRoles::topItem())
-    , m_orders(RecordRoles::orderKey, RecordRoles::order([](const QString &) { return false; }))
+    , m_orders(RecordRoles::salesOrderKey, RecordRoles::salesOrder())
     , m_from(clock.now())
     , m_to(m_from)
 {
@@ -49,7 +49,7 @@ void SalesReport::setSales(const std::optional<Sales> &sales)
     m_sales = sales;
     m_days.apply(sales ? sales->days : QList<Sales::Day>());
     m_topItems.apply(sales ? sales->topItems : QList<Sales::TopItem>());
-    m_orders.apply(sales ? sales->orders : QList<Order>());
+    m_orders.apply(sales ? sales->orders : QList<SalesOrder>());
     Q_EMIT reportChanged();
 }
 

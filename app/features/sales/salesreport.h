@@ -86,7 +86,7 @@ private:
     std::optional<Sales> m_sales;
     RecordListModel<Sales::Day> m_days;
     RecordListModel<Sales::TopItem> m_topItems;
-    RecordListModel<Order> m_orders;
+    RecordListModel<SalesOrder> m_orders;
     double m_from = 0;
     double m_to = 0;
     bool m_exporting = false;
