@@ -37,7 +37,12 @@ struct MenuItem {
     static MenuItem create(const QString &name, const QString &price, const QString &category);
     static std::optional<MenuItem> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
-    bool operator==(const MenuItem &other) const { return toJson() == other.toJson(); }
+    // The same item as the server sees it: the key is this device's own.
+    bool operator==(const MenuItem &other) const
+    {
+        return serverID == other.serverID && name == other.name && price == other.price &&
+               category == other.category && image == other.image && available == other.available;
+    }
 };
 
 struct Panel {

@@ -50,6 +50,7 @@ void MenuGroupsModel::apply(const QList<MenuItem> &menu)
             endRemoveRows();
         }
     }
+    int firstRow = 0;
     for (qsizetype row = 0; row < next.size(); ++row) {
         const auto found = std::find_if(m_groups.begin() + row, m_groups.end(),
                                         [&](const Group &g) { return g.name == next[row].name; });
@@ -58,7 +59,8 @@ void MenuGroupsModel::apply(const QList<MenuItem> &menu)
             m_groups.insert(m_groups.begin() + row,
                             Group{next[row].name,
                                   std::make_unique<RecordListModel<MenuItem>>(
-                                      RecordRoles::menuItemKey, RecordRoles::menuItem(), this)});
+                                      RecordRoles::menuItemKey, RecordRoles::menuItem(), this),
+                                  std::make_unique<MenuPiecesModel>(this)});
             endInsertRows();
         } else if (const qsizetype at = found - m_groups.begin(); at != row) {
             beginMoveRows({}, int(at), int(at), {}, int(row));
@@ -66,6 +68,8 @@ void MenuGroupsModel::apply(const QList<MenuItem> &menu)
             endMoveRows();
         }
         m_groups[size_t(row)].items->apply(next[row].items);
+        m_groups[size_t(row)].pieces->apply(next[row].items, firstRow);
+        firstRow += int(next[row].items.size());
     }
 }
 
@@ -92,11 +96,13 @@ QVariant MenuGroupsModel::data(const QModelIndex &index, int role) const
         return group.name;
     case ItemsRole:
         return QVariant::fromValue<QObject *>(group.items.get());
+    case PiecesRole:
+        return QVariant::fromValue<QObject *>(group.pieces.get());
     }
     return {};
 }
 
 QHash<int, QByteArray> MenuGroupsModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ItemsRole, "items"}};
+    return {{NameRole, "name"}, {ItemsRole, "items"}, {PiecesRole, "pieces"}};
 }

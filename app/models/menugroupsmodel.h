@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/menupiecesmodel.h"
 #include "models/recordlistmodel.h"
 #include "records.h"
 
@@ -12,12 +13,13 @@
 // category first appears (an empty category is the group "سایر"), items in
 // menu order within a group. Each group's items are a list model of their
 // own, updated row by row, so that typing into an item's field never
-// recreates the row that holds the focus.
+// recreates the row that holds the focus; the same items also come in
+// pieces, from which the screen builds only the rows near what it shows.
 class MenuGroupsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { NameRole = Qt::UserRole, ItemsRole };
+    enum Role { NameRole = Qt::UserRole, ItemsRole, PiecesRole };
 
     explicit MenuGroupsModel(QObject *parent = nullptr);
     ~MenuGroupsModel() override;
@@ -35,6 +37,7 @@ private:
     struct Group {
         QString name;
         std::unique_ptr<RecordListModel<MenuItem>> items;
+        std::unique_ptr<MenuPiecesModel> pieces;
     };
 
     std::vector<Group> m_groups;

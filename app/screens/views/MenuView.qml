@@ -7,6 +7,12 @@ import Tavrin.Core
 // The menu tab: the chosen place's menu grouped by category. Everyone can
 // switch an item's stock; the owner also edits names and prices, removes and
 // adds items, and publishes the menu with one save.
+//
+// Each group comes in pieces of a few items, and a piece builds its rows
+// only while it is near what the page shows or near the keyboard focus;
+// otherwise it keeps their height. So a long menu opens as fast as a short
+// one, Tab always finds the next row built, and the row being typed into
+// lives on when it is scrolled away.
 Item {
     id: view
 
@@ -16,6 +22,18 @@ Item {
     property string newCategory
 
     readonly property bool owner: Store.place.isOwner
+
+    // A row and the space after it: an unbuilt piece that was never built
+    // is given this much for each of its items.
+    readonly property real rowPitch: 46
+    // Before the page is drawn, the rows that fill it are built with it.
+    readonly property int openingRows: Math.ceil((page.height + reach.distance) / rowPitch)
+
+    PageReach {
+        id: reach
+
+        page: page
+    }
 
     // A rounded text field for Persian text.
     component TextBox: TextField {
@@ -134,7 +152,90 @@ Item {
         }
     }
 
+    // A few items of a group, with their rows built while within reach.
+    component Piece: ColumnLayout {
+        id: piece
+
+        required property var items
+        required property int size
+        required property int firstRow
+        required property int index
+        required property Item card
+        // Built wherever the page is scrolled.
+        property bool kept: false
+        readonly property bool reachPart: true
+
+        readonly property real pageTop: {
+            card.y;
+            parent.y;
+            y;
+            return mapToItem(page.contentItem, 0, 0).y;
+        }
+        // Where the piece stood, top and bottom, when the page last
+        // settled; NaN until then.
+        property point settled: Qt.point(NaN, NaN)
+        // Built while it holds the keyboard focus or stands within reach;
+        // until the page has settled, while its rows are among those that
+        // fill the page.
+        readonly property bool built: kept || reach.focusPart === piece
+                                      || (isNaN(settled.x) ? firstRow < view.openingRows
+                                                           : reach.isNear(settled.x, settled.y))
+        // The height of the rows when last built, kept once they are gone;
+        // -1 when not known, or items came or went since.
+        property real builtHeight: -1
+        // The height and the number of items when the height last changed.
+        property real shownHeight: 0
+        property int shownSize: 0
+
+        function settle() {
+            if (!reach.drawn)
+                return;
+            settled = Qt.point(pageTop, pageTop + height);
+            if (built)
+                builtHeight = height;
+        }
+
+        Layout.fillWidth: true
+        Layout.preferredHeight: built ? -1
+                              : builtHeight >= 0 ? builtHeight : size * view.rowPitch - spacing
+        spacing: 6
+
+        Component.onCompleted: Qt.callLater(settle)
+        onPageTopChanged: Qt.callLater(settle)
+        onSizeChanged: {
+            if (!built)
+                builtHeight = -1;
+        }
+        onHeightChanged: {
+            // A piece above what is shown whose rows, once built, take
+            // another height than it was given keeps what is shown in place.
+            if (size === shownSize && settled.y <= reach.shownY)
+                reach.keepInPlace(height - shownHeight);
+            shownHeight = height;
+            shownSize = size;
+            Qt.callLater(settle);
+        }
+
+        Connections {
+            target: reach
+
+            function onDrawnChanged() {
+                piece.settle();
+            }
+        }
+
+        Repeater {
+            model: piece.built ? piece.items : null
+
+            ItemRow {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
     ScrollingPage {
+        id: page
+
         objectName: "menuPage"
         anchors.fill: parent
 
@@ -189,7 +290,8 @@ Item {
                 id: group
 
                 required property string name
-                required property var items
+                required property var pieces
+                required property int index
 
                 objectName: "groupCard"
                 Layout.fillWidth: true
@@ -209,10 +311,17 @@ Item {
                     spacing: 6
 
                     Repeater {
-                        model: items
+                        id: pieceList
 
-                        ItemRow {
-                            Layout.fillWidth: true
+                        model: group.pieces
+
+                        // Shift+Tab from the top of the window comes round
+                        // to the last item when nothing of the owner's
+                        // follows it.
+                        Piece {
+                            card: group
+                            kept: !view.owner && group.index === groups.count - 1
+                                  && index === pieceList.count - 1
                         }
                     }
                 }
