@@ -24,6 +24,14 @@ bool isSubmitted(const Order &order)
     return order.status == u"submitted";
 }
 
+// The orders waiting for an answer, in list order.
+QList<Order> waitingAmong(const QList<Order> &orders)
+{
+    QList<Order> submitted;
+    std::copy_if(orders.cbegin(), orders.cend(), std::back_inserter(submitted), isSubmitted);
+    return submitted;
+}
+
 QString bannerSuffix()
 {
     return u" سفارش تازه منتظر پاسخ است — دیدن سفارش‌ها"_s;
@@ -50,16 +58,14 @@ void OpenOrders::setActive(const QList<Order> &orders)
 {
     if (active() == orders)
         return;
-    m_active.apply(orders);
-    m_reminders.follow(waitingOrders());
-    Q_EMIT activeChanged();
+    m_reminders.follow(waitingAmong(orders));
+    showActive(orders);
 }
 
-QList<Order> OpenOrders::waitingOrders() const
+void OpenOrders::showActive(const QList<Order> &orders)
 {
-    QList<Order> submitted;
-    std::copy_if(active().cbegin(), active().cend(), std::back_inserter(submitted), isSubmitted);
-    return submitted;
+    m_active.apply(orders);
+    Q_EMIT activeChanged();
 }
 
 int OpenOrders::waiting() const
@@ -154,14 +160,23 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
 {
     if (reply.serverTime)
         m_countdownClock.setSkew(*reply.serverTime - m_clock.now());
-    setActive(OrderFlow::sortActive(reply.items));
-    setOffline(false);
-    setLoaded(true);
+    const QList<Order> orders = OrderFlow::sortActive(reply.items);
+    const QList<Order> waiting = waitingAmong(orders);
+    const bool changed = active() != orders;
+    // The desktop is told everything first, in its usual order (reminders,
+    // the connection, new orders), and the list and the screen take the poll
+    // after: their update of a long list takes longer than the telling, and a
+    // new order's notification should not wait for it.
+    if (changed)
+        m_reminders.follow(waiting);
     if (m_connection.applied(m_clock.now()) == ConnectionWatch::Notice::back)
         m_notifications.tellReconnected();
+    m_notifications.observe(waiting);
+    if (changed)
+        showActive(orders);
+    setOffline(false);
+    setLoaded(true);
     Q_EMIT lastUpdateChanged();
-
-    m_notifications.observe(waitingOrders());
 }
 
 std::optional<Order> OpenOrders::findOrder(const QString &orderID) const

@@ -105,15 +105,16 @@ Q_SIGNALS:
     void reasonRequestChanged();
 
 private:
+    // The list takes `orders`, and the reminders follow the waiting ones.
     void setActive(const QList<Order> &orders);
+    // The list alone takes `orders`.
+    void showActive(const QList<Order> &orders);
     void setBusy(const QString &orderID, bool busy);
     void setOffline(bool offline);
     void setLoaded(bool loaded);
     QCoro::Task<> sendTask(PlaceCall call, Order order, QString status,
                            std::optional<QString> reason);
     std::optional<Order> findOrder(const QString &orderID) const;
-    // The open orders waiting for an answer, in list order.
-    QList<Order> waitingOrders() const;
     QAbstractItemModel *activeModel() { return &m_active; }
     QStringList busyList() const { return {m_busy.cbegin(), m_busy.cend()}; }
     ReasonRequestView reasonRequestView() const;

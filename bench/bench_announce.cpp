@@ -1,0 +1,377 @@
+// Announcing a new order: the time from the poll's reply reaching the panel to
+// the desktop notification's Notify call leaving it, with 200 open orders on
+// screen. Target: a median of at most 5 ms.
+//
+// How it is measured. The real store, with the real FreedesktopNotifier on
+// the session bus and the real launcher badge (the sound player is silent),
+// drives the whole window, loaded from Main.qml and showing the orders tab
+// offscreen with the software renderer. The city server is a loopback HTTP
+// server on a thread of its own; the notification service is a stand-in
+// answering as GNOME Shell does, on a bus connection and a thread of its own.
+// The store's clock is a manual one, moved on five seconds a round so that the
+// store's own five-second tick sends each poll; the server's clock moves with
+// it, off by a few milliseconds that differ from poll to poll, so that every
+// reply changes the skew as a real one does and the countdowns on screen
+// follow it. The server holds each poll's answer for 100 ms, a network's
+// round trip, in which the frame of the countdowns' tick is drawn.
+//
+// A round starts when the server hands the reply's last byte to the kernel
+// (read just before the one write that hands over the whole reply) and ends
+// when the Notify call for the round's new order reaches the service. Both
+// are read on the steady clock (CLOCK_MONOTONIC, one clock for all threads),
+// so a round also holds the bus's own hop to the service. In each round 200
+// open orders are on screen and the poll brings 200 again: one has left, and
+// one new order waits for an answer. The figure is the median of 41 rounds
+// after 8 rounds of warm-up.
+//
+// For reference, the rounds split where the panel's main thread can be
+// watched: the reply read by the network thread and finished on the main
+// thread; from there to the notification asked for (reading the JSON into
+// records and the rest of the poll that comes first); and from there to the
+// Notify received. Also when the list of open orders has taken the poll, when
+// the window has drawn its next frame (which shows the new order), and how
+// long reading such a reply alone takes.
+
+#include "../tests/fakes/fakeplatform.h"
+#include "apiclient.h"
+#include "features/orders/ordertexts.h"
+#include "figure.h"
+#include "median.h"
+#include "notificationrecorder.h"
+#include "orderstream.h"
+#include "platform/allocatortuning.h"
+#include "platform/freedesktopnotifier.h"
+#include "platform/launcherbadge.h"
+#include "replybody.h"
+#include "replyserver.h"
+#include "screens/theme.h"
+#include "session/store.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Instant = std::chrono::steady_clock::time_point;
+
+namespace {
+
+constexpr int shownOrders = 200;
+constexpr int warmUpRounds = 8;
+constexpr int rounds = 41;
+constexpr auto roundTrip = 100ms;
+constexpr auto roundTimeout = 10s;
+
+const QByteArray ordersPath = "business-orders"_ba;
+
+const QByteArray meJson = R"({"me":{"id":"u1","username":"owner"}})"_ba;
+const QByteArray panelsJson = R"({"items":[
+    {"id":"cafe","role":"owner","revision":"r1","data":{"title":"کافه فردوسی","menu_items":[
+        {"id":"m1","name":"چای ماسالا","price":45000,"category":"نوشیدنی","available":true},
+        {"id":"m2","name":"کیک شکلاتی","price":95000,"category":"شیرینی","available":true}]}}]})"_ba;
+
+double milliseconds(Instant from, Instant to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Hands every call on to the desktop's notifier, and runs `onShow` first
+// whenever the store asks for a notification.
+class NotingNotifier final : public Notifier {
+public:
+    explicit NotingNotifier(Notifier &notifier)
+        : m_notifier(notifier)
+    {
+    }
+
+    std::function<void()> onShow;
+
+    QCoro::Task<bool> request() override { return m_notifier.request(); }
+    QCoro::Task<bool> refresh() override { return m_notifier.refresh(); }
+    void show(const Notification &notification) override
+    {
+        if (onShow)
+            onShow();
+        m_notifier.show(notification);
+    }
+
+private:
+    Notifier &m_notifier;
+};
+
+// The steps of one round on the steady clock, from the reply's last byte
+// written to the new order's Notify received.
+struct Round {
+    Instant written;
+    // The reply has finished on the main thread.
+    std::optional<Instant> replyFinished;
+    // The store asked for its first notification after that.
+    std::optional<Instant> shown;
+    std::optional<Instant> notified;
+    // The list of open orders has taken the poll, and the window has drawn
+    // its next frame after that.
+    std::optional<Instant> listed;
+    std::optional<Instant> drawn;
+};
+
+class Bench {
+public:
+    Bench()
+        : m_stream(shownOrders, warmUpRounds + rounds)
+    {
+        m_server.answer("me", meJson);
+        m_server.answer("business-panels", panelsJson);
+        m_server.answer(ordersPath, m_stream.reply(0));
+        m_clock.instant = OrderStream::firstServerTime;
+        m_store.start();
+        Store::setInstance(&m_store);
+    }
+
+    ~Bench()
+    {
+        // The window goes before the store it shows.
+        m_engine.reset();
+        Store::setInstance(nullptr);
+    }
+
+    // The window on the orders tab of a place with its first 200 orders.
+    bool ready()
+    {
+        if (!m_recorder.registered() || m_server.apiBase().isEmpty()) {
+            std::fprintf(stderr, "the fake services did not start\n");
+            return false;
+        }
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
+        const QList<QObject *> roots = m_engine->rootObjects();
+        m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+        if (!m_window || !QTest::qWaitForWindowExposed(m_window)) {
+            std::fprintf(stderr, "the window did not show\n");
+            return false;
+        }
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] {
+            if (m_round && m_round->listed && !m_round->drawn)
+                note(m_round->drawn);
+        });
+        QObject::connect(&m_recorder, &NotificationRecorder::notified, m_window, [this] {
+            if (m_wake)
+                m_wake();
+        });
+        QObject::connect(m_store.orders(), &OpenOrders::lastUpdateChanged, m_window, [this] {
+            if (m_round && !m_round->listed)
+                note(m_round->listed);
+        });
+        m_notifier.onShow = [this] {
+            if (m_round && m_round->replyFinished && !m_round->shown)
+                note(m_round->shown);
+        };
+
+        // Most places keep the new-order sound on.
+        m_store.notifications()->setSound(true);
+        m_store.setServerText(m_server.apiBase().toString());
+        m_store.connect();
+        Store &store = m_store;
+        if (!QTest::qWaitFor(
+                [&store] {
+                    return store.phase() == Store::Phase::workspace &&
+                           store.orders()->active().size() == shownOrders &&
+                           store.notifications()->allowed();
+                },
+                10'000)) {
+            std::fprintf(stderr, "the workspace was not reached\n");
+            return false;
+        }
+        watchReplies();
+        // The first poll after the permission sums up the waiting orders;
+        // from the next on, each new order is announced.
+        return play(0).has_value();
+    }
+
+    // Has the store poll once more, `poll` of the order stream; the round, or
+    // nothing if the poll's new order was not announced and drawn in time.
+    // Poll 0 brings no new order: its round ends once the list has it.
+    std::optional<Round> play(int poll)
+    {
+        m_server.answer(ordersPath, m_stream.reply(poll), roundTrip);
+        const int repliesBefore = m_server.written(ordersPath).count;
+        const qsizetype notifiedBefore = m_recorder.arrivals().size();
+        const QString title = OrderTexts::freshOrderTitle() + m_stream.newNumber(poll);
+        m_round = Round{};
+
+        m_clock.advance(std::chrono::seconds(OrderStream::pollSeconds));
+        const auto announced = [&] {
+            if (poll > 0 && !m_round->notified) {
+                const QList<NotificationRecorder::Arrival> arrivals = m_recorder.arrivals();
+                const auto found = std::find_if(
+                    arrivals.cbegin() + notifiedBefore, arrivals.cend(),
+                    [&title](const auto &arrival) { return arrival.summary.endsWith(title); });
+                if (found != arrivals.cend())
+                    m_round->notified = found->at;
+            }
+            return poll == 0 ? m_round->listed.has_value() : m_round->notified && m_round->drawn;
+        };
+        const bool done = waitUntil(announced);
+        const ReplyServer::Written written = m_server.written(ordersPath);
+        m_round->written = written.at;
+        const Round round = *std::exchange(m_round, std::nullopt);
+        const bool complete = poll == 0 || (round.replyFinished && round.shown && round.listed);
+        if (!done || !complete || written.count != repliesBefore + 1) {
+            std::fprintf(stderr, "poll %d: no announcement or not one reply\n", poll);
+            return std::nullopt;
+        }
+        // The notifier's answer from the service, the badge and whatever the
+        // frame started settle before the next round.
+        QTest::qWait(50);
+        return round;
+    }
+
+    const OrderStream &stream() const { return m_stream; }
+
+private:
+    // The end of each reply of open orders, as the main thread sees it.
+    void watchReplies()
+    {
+        const std::shared_ptr<APIClient> client = m_store.client();
+        auto *manager = qobject_cast<QNetworkAccessManager *>(client->cookieStorage()->parent());
+        if (!manager)
+            qFatal("the client's network manager is out of sight");
+        QObject::connect(
+            manager, &QNetworkAccessManager::finished, m_window, [this](QNetworkReply *reply) {
+                if (m_round && reply->url().path().endsWith(QLatin1StringView(ordersPath)))
+                    note(m_round->replyFinished);
+            });
+    }
+
+    void note(std::optional<Instant> &step)
+    {
+        step = std::chrono::steady_clock::now();
+        if (m_wake)
+            m_wake();
+    }
+
+    // Runs the event loop until `done` holds, checked whenever a step is
+    // noted: no sleeping in between, so the panel is never held up.
+    bool waitUntil(const std::function<bool()> &done)
+    {
+        QEventLoop loop;
+        m_wake = [&] {
+            if (done())
+                loop.quit();
+        };
+        QTimer::singleShot(roundTimeout, &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
+        m_wake = nullptr;
+        return done();
+    }
+
+    ReplyServer m_server;
+    NotificationRecorder m_recorder;
+    OrderStream m_stream;
+    MemoryPreferences m_preferences;
+    FakeSoundPlayer m_sound;
+    FreedesktopNotifier m_desktopNotifier{
+        m_sound, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }};
+    NotingNotifier m_notifier{m_desktopNotifier};
+    LauncherBadge m_badge;
+    ManualClock m_clock;
+    MemoryAutostart m_autostart;
+    FakeTicketPrinter m_ticketPrinter;
+    Store m_store{StoreServices{
+        m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart, m_ticketPrinter,
+        [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }}};
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    std::optional<Round> m_round;
+    std::function<void()> m_wake;
+};
+
+struct Steps {
+    std::vector<double> total, read, announce, bus, listed, drawn;
+
+    void add(const Round &round)
+    {
+        total.push_back(milliseconds(round.written, *round.notified));
+        read.push_back(milliseconds(round.written, *round.replyFinished));
+        announce.push_back(milliseconds(*round.replyFinished, *round.shown));
+        bus.push_back(milliseconds(*round.shown, *round.notified));
+        listed.push_back(milliseconds(round.written, *round.listed));
+        drawn.push_back(milliseconds(round.written, *round.drawn));
+    }
+};
+
+// Reading a reply of the benchmark into records alone, hot, as the client
+// does on the main thread: the share of the round that is JSON.
+double readMilliseconds(const OrderStream &stream)
+{
+    const QByteArray body = stream.reply(1);
+    return Sample::medianMilliseconds(21, [&] {
+        if (!readReplyBody<OrdersReply>(body))
+            std::abort();
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    keepFreedMemoryForReuse();
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QQuickStyle::setStyle(u"Basic"_s);
+    Theme::installFonts();
+
+    Bench bench;
+    if (!bench.ready())
+        return EXIT_FAILURE;
+
+    Steps steps;
+    for (int poll = 1; poll <= warmUpRounds + rounds; ++poll) {
+        const std::optional<Round> round = bench.play(poll);
+        if (!round)
+            return EXIT_FAILURE;
+        if (poll > warmUpRounds)
+            steps.add(*round);
+    }
+
+    const auto line = [](const char *label, double ms) {
+        std::printf("%-44s %8.3f ms\n", label, ms);
+    };
+    std::printf("a new order among %d open orders on screen (median of %d rounds)\n", shownOrders,
+                rounds);
+    line("reply's last byte to Notify received:", median(steps.total));
+    std::printf("  (fastest %.3f ms, slowest %.3f ms)\n", *std::ranges::min_element(steps.total),
+                *std::ranges::max_element(steps.total));
+    std::printf("by step (medians of each):\n");
+    line("  reply read, finished on the main thread:", median(steps.read));
+    line("  then the notification asked for:", median(steps.announce));
+    line("  then its Notify received by the service:", median(steps.bus));
+    std::printf("for reference, from the reply's last byte (medians):\n");
+    line("  the list of open orders has the poll:", median(steps.listed));
+    line("  the window has drawn the next frame:", median(steps.drawn));
+    line("reading such a reply alone, hot (median):", readMilliseconds(bench.stream()));
+    return reportFigure("new order, reply to notification", median(steps.total), " ms",
+                        Bound::atMost, 5)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
+}
