@@ -8,6 +8,7 @@
 // lose what was typed.
 
 #include "figure.h"
+#include "framewait.h"
 #include "median.h"
 #include "quick/screenharness.h"
 #include "screens/theme.h"
@@ -158,21 +159,6 @@ double keyToFrame(QQuickWindow &window, char key, const std::function<bool()> &s
         QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    QObject::disconnect(swapped);
-    return shown;
-}
-
-bool waitForFrame(QQuickWindow &window)
-{
-    QEventLoop loop;
-    bool shown = false;
-    const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        shown = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-    window.requestUpdate();
-    loop.exec();
     QObject::disconnect(swapped);
     return shown;
 }

@@ -27,6 +27,8 @@
 // times of scrolling through the large one.
 
 #include "figure.h"
+#include "framewait.h"
+#include "median.h"
 #include "platform/allocatortuning.h"
 #include "quick/screenharness.h"
 #include "replybody.h"
@@ -121,27 +123,6 @@ double heapBytes()
 double mebibytes(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
-}
-
-bool waitForFrame(QQuickWindow &window)
-{
-    QEventLoop loop;
-    bool shown = false;
-    const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        shown = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-    window.requestUpdate();
-    loop.exec();
-    QObject::disconnect(swapped);
-    return shown;
-}
-
-double median(std::vector<double> values)
-{
-    std::ranges::nth_element(values, values.begin() + values.size() / 2);
-    return values[values.size() / 2];
 }
 
 class Bench {
