@@ -12,8 +12,9 @@
 // store's own five-second tick sends each poll; the server's clock moves with
 // it, off by a few milliseconds that differ from poll to poll, so that every
 // reply changes the skew as a real one does and the countdowns on screen
-// follow it. The server holds each poll's answer for 100 ms, a network's
-// round trip, in which the frame of the countdowns' tick is drawn.
+// follow it. Each poll starts, as five seconds after the last one would,
+// with the window at rest, and the server holds its answer for 100 ms, a
+// network's round trip, in which the frame of the countdowns' tick is drawn.
 //
 // A round starts when the server hands the reply's last byte to the kernel
 // (read just before the one write that hands over the whole reply) and ends
@@ -79,6 +80,7 @@ constexpr int warmUpRounds = 8;
 constexpr int rounds = 41;
 constexpr auto roundTrip = 100ms;
 constexpr auto roundTimeout = 10s;
+constexpr auto idleWindow = 200ms;
 
 const QByteArray ordersPath = "business-orders"_ba;
 
@@ -168,6 +170,7 @@ public:
             return false;
         }
         QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] {
+            m_lastFrame = std::chrono::steady_clock::now();
             if (m_round && m_round->listed && !m_round->drawn)
                 note(m_round->drawn);
         });
@@ -210,6 +213,9 @@ public:
     // Poll 0 brings no new order: its round ends once the list has it.
     std::optional<Round> play(int poll)
     {
+        // As five seconds after the last poll, the window is idle: the list
+        // has made the cards it keeps out of sight, a frame at a time.
+        settle();
         m_server.answer(ordersPath, m_stream.reply(poll), roundTrip);
         const int repliesBefore = m_server.written(ordersPath).count;
         const qsizetype notifiedBefore = m_recorder.arrivals().size();
@@ -237,9 +243,6 @@ public:
             std::fprintf(stderr, "poll %d: no announcement or not one reply\n", poll);
             return std::nullopt;
         }
-        // The notifier's answer from the service, the badge and whatever the
-        // frame started settle before the next round.
-        QTest::qWait(50);
         return round;
     }
 
@@ -258,6 +261,14 @@ private:
                 if (m_round && reply->url().path().endsWith(QLatin1StringView(ordersPath)))
                     note(m_round->replyFinished);
             });
+    }
+
+    // Waits, for at most five seconds, until the window has drawn no frame
+    // for a while.
+    void settle()
+    {
+        const auto since = [this] { return std::chrono::steady_clock::now() - m_lastFrame; };
+        static_cast<void>(QTest::qWaitFor([&] { return since() >= idleWindow; }, 5000));
     }
 
     void note(std::optional<Instant> &step)
@@ -300,6 +311,7 @@ private:
         [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }}};
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    Instant m_lastFrame;
     std::optional<Round> m_round;
     std::function<void()> m_wake;
 };
