@@ -270,6 +270,13 @@ std::optional<double> JsonCursor::decimal()
     return number.isInteger ? double(number.integer) : number.real;
 }
 
+bool JsonCursor::null()
+{
+    if (peek() != Kind::literal || *m_at != 'n')
+        return false;
+    return scanLiteral();
+}
+
 bool JsonCursor::skip()
 {
     return skipValue(0);

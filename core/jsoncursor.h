@@ -60,6 +60,8 @@ public:
     // As JsonRead::integer and JsonRead::decimal read the parsed value.
     std::optional<qint64> integer();
     std::optional<double> decimal();
+    // Reads the next value when it is null; tells whether it was.
+    bool null();
     // Skips the next value, whatever its kind.
     bool skip();
     // Skips the next value and tells whether it was a text.

@@ -1,5 +1,6 @@
 #include "replybody.h"
 
+#include "ordersreplyreader.h"
 #include "salesreplyreader.h"
 
 #include <QJsonArray>
@@ -20,4 +21,11 @@ template <> std::optional<Sales> readReplyBody<Sales>(const QByteArray &body)
     if (std::optional<Sales> report = SalesReplyReader::read(body))
         return report;
     return readDocumentBody<Sales>(body);
+}
+
+template <> std::optional<OrdersReply> readReplyBody<OrdersReply>(const QByteArray &body)
+{
+    if (std::optional<OrdersReply> orders = OrdersReplyReader::read(body))
+        return orders;
+    return readDocumentBody<OrdersReply>(body);
 }

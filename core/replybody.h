@@ -34,6 +34,7 @@ template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
 
 template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body);
 
-// Straight from the bytes when SalesReplyReader can be sure of the report,
-// otherwise through the document.
+// Straight from the bytes when SalesReplyReader or OrdersReplyReader can be
+// sure of the reply, otherwise through the document.
 template <> std::optional<Sales> readReplyBody<Sales>(const QByteArray &body);
+template <> std::optional<OrdersReply> readReplyBody<OrdersReply>(const QByteArray &body);

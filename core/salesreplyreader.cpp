@@ -1,8 +1,6 @@
 #include "salesreplyreader.h"
 
-#include "jsoncursor.h"
-
-#include <array>
+#include "jsonmembers.h"
 
 // Each record below is read by the rules of its reader in records.cpp: the
 // same fields required, the same fallbacks, the same lists that are all or
@@ -13,94 +11,8 @@ namespace SalesReplyReader {
 
 namespace {
 
-using Kind = JsonCursor::Kind;
+using namespace JsonMembers;
 using Line = SalesOrder::Line;
-
-template <size_t count> using Names = std::array<QByteArrayView, count>;
-
-// The index in `names` of the member's name, or -1. A name written with
-// escapes is compared as the text it stands for.
-template <size_t count> int fieldOf(const JsonCursor &json, const Names<count> &names)
-{
-    const QByteArray decoded = json.keyIsPlain() ? QByteArray() : json.keyText().toUtf8();
-    const QByteArrayView name = json.keyIsPlain() ? json.key() : QByteArrayView(decoded);
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? -1 : int(found - names.begin());
-}
-
-// Reads an object member by member, `read(field)` taking the value of each
-// member named in `names` (field is its index there) and the rest skipped.
-// The document reader keeps the last of two members of one name: the cursor
-// gives up on a name given twice.
-template <size_t count, typename Read>
-bool readMembers(JsonCursor &json, const Names<count> &names, Read read)
-{
-    static_assert(count <= 32);
-    if (!json.enterObject())
-        return false;
-    quint32 seen = 0;
-    while (json.nextKey()) {
-        const int field = fieldOf(json, names);
-        if (field < 0) {
-            json.skip();
-            continue;
-        }
-        const quint32 bit = 1u << field;
-        if (seen & bit)
-            return json.fail();
-        seen |= bit;
-        read(field);
-    }
-    return !json.failed();
-}
-
-// A list whose every element `read` accepts, or nothing; the elements after
-// a refused one are skipped.
-template <typename Read>
-auto listOf(JsonCursor &json, Read read)
-    -> std::optional<QList<typename decltype(read())::value_type>>
-{
-    using Element = typename decltype(read())::value_type;
-    if (json.peek() != Kind::array) {
-        json.skip();
-        return std::nullopt;
-    }
-    json.enterArray();
-    QList<Element> list;
-    bool whole = true;
-    while (json.nextElement()) {
-        if (!whole) {
-            json.skip();
-            continue;
-        }
-        if (std::optional<Element> element = read())
-            list.append(std::move(*element));
-        else
-            whole = false;
-    }
-    if (!whole || json.failed())
-        return std::nullopt;
-    return list;
-}
-
-// The next value when it is an object, read by `read`; otherwise skipped.
-template <size_t count, typename Read>
-bool readObject(JsonCursor &json, const Names<count> &names, Read read)
-{
-    if (json.peek() != Kind::object) {
-        json.skip();
-        return false;
-    }
-    return readMembers(json, names, read);
-}
-
-// An order number: a text or a whole number, as the device holds it.
-std::optional<QString> textOrInteger(JsonCursor &json)
-{
-    if (json.peek() == Kind::string)
-        return json.uniqueText();
-    return json.integer().transform([](qint64 number) { return QString::number(number); });
-}
 
 std::optional<Line> readLine(JsonCursor &json)
 {
@@ -216,23 +128,7 @@ private:
     // copied into one of the exact size.
     QList<Line> lines()
     {
-        m_lines.clear();
-        if (m_json.peek() != Kind::array) {
-            m_json.skip();
-            return {};
-        }
-        m_json.enterArray();
-        bool whole = true;
-        while (m_json.nextElement()) {
-            if (!whole) {
-                m_json.skip();
-            } else if (std::optional<Line> line = readLine(m_json)) {
-                m_lines.append(std::move(*line));
-            } else {
-                whole = false;
-            }
-        }
-        if (!whole)
+        if (!readListInto(m_json, m_lines, [this] { return readLine(m_json); }))
             return {};
         return QList<Line>(m_lines.cbegin(), m_lines.cend());
     }

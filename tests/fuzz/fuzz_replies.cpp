@@ -1,8 +1,10 @@
 // Every record reader over arbitrary bytes. The first byte picks the reader;
 // the rest is the body. Reply records are read exactly as a success body is;
-// the records inside them are read from any JSON value. A sales report read
-// straight from the bytes must be the one read through the document.
+// the records inside them are read from any JSON value. A sales report or a
+// reply of orders read straight from the bytes must be the one read through
+// the document.
 
+#include "ordersreplyreader.h"
 #include "replybody.h"
 #include "salesreplyreader.h"
 
@@ -27,12 +29,23 @@ template <typename R> void readValue(const QByteArray &body)
         (void)R::fromJson(document.array().first());
 }
 
+// Aborts when the direct reader reads a reply other than the document does.
+template <typename R, typename Direct> void crossCheck(const QByteArray &body, Direct readDirect)
+{
+    const std::optional<R> direct = readDirect(body);
+    if (direct && direct != readDocumentBody<R>(body))
+        std::abort();
+    (void)readReplyBody<R>(body);
+}
+
 template <> void readReply<Sales>(const QByteArray &body)
 {
-    const std::optional<Sales> direct = SalesReplyReader::read(body);
-    if (direct && direct != readDocumentBody<Sales>(body))
-        std::abort();
-    (void)readReplyBody<Sales>(body);
+    crossCheck<Sales>(body, SalesReplyReader::read);
+}
+
+template <> void readReply<OrdersReply>(const QByteArray &body)
+{
+    crossCheck<OrdersReply>(body, OrdersReplyReader::read);
 }
 
 using Reader = void (*)(const QByteArray &);
