@@ -72,6 +72,37 @@ Item {
             compare(field.placeholderText, "https://…");
         }
 
+        // The server screen's button answers the keyboard as every panel
+        // button does, and shows its ring only when the keyboard brought the
+        // focus to it.
+        function test_continueByKeyboard_data() {
+            return [
+                {tag: "space", key: Qt.Key_Space},
+                {tag: "return", key: Qt.Key_Return},
+                {tag: "enter", key: Qt.Key_Enter},
+            ];
+        }
+
+        function test_continueByKeyboard(data) {
+            verify(Harness.showServer());
+            const root = show();
+            const button = H.pill(root, "ادامه");
+            const rings = () => H.findAll(button, i => i.objectName === "focusRing").length;
+            Store.serverText = "http://example.com";
+            button.forceActiveFocus();
+            compare(rings(), 0);
+
+            H.named(root, "serverField").forceActiveFocus();
+            keyClick(Qt.Key_Tab);
+            verify(button.activeFocus);
+            compare(rings(), 1);
+            compare(Store.messages.toast, "");
+            keyClick(data.key);
+            // Tried: an address that is not https stays, with a message.
+            verify(Store.messages.toast !== "");
+            compare(Store.phase, Store.Phase.server);
+        }
+
         function test_returnInTheAddressSaves_data() {
             return [
                 {tag: "blank", good: false},

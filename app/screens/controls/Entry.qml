@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrin
 
 // The frame of the screens before the workspace: the panel's name and the
 // city's over the screen's own items, in a column at most 380 wide, centred.
 // Items of the content that should use the column's width set
-// Layout.fillWidth.
+// Layout.fillWidth. It is made of Qt Quick items alone, as the server screen
+// that it frames.
 Item {
     id: entry
 
@@ -27,7 +27,7 @@ Item {
             Accessible.role: Accessible.Heading
             Accessible.name: "پنل کسب‌وکار " + Theme.cityName
 
-            PlainLabel {
+            EntryText {
                 id: title
                 objectName: "entryTitle"
                 width: parent.width

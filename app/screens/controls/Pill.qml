@@ -9,34 +9,7 @@ Button {
     id: control
 
     property int kind: ButtonKind.Quiet
-
-    readonly property color fillColor: kind === ButtonKind.Primary ? Theme.accent
-                                     : kind === ButtonKind.Selected ? Theme.ink : Theme.surface
-    readonly property color textColor: {
-        switch (kind) {
-        case ButtonKind.Primary:
-            return Theme.onAccent;
-        case ButtonKind.Danger:
-            return Theme.danger;
-        case ButtonKind.Selected:
-            return Theme.bg;
-        default:
-            return Theme.ink;
-        }
-    }
-    readonly property color lineColor: {
-        switch (kind) {
-        case ButtonKind.Primary:
-            return Theme.accent;
-        case ButtonKind.Danger:
-            return Theme.danger;
-        case ButtonKind.Quiet:
-            return Theme.border;
-        default:
-            return Theme.ink;
-        }
-    }
-    readonly property real lineWidth: kind === ButtonKind.Quiet ? 1 : 1.5
+    readonly property alias textColor: face.textColor
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -65,23 +38,9 @@ Button {
         elide: Text.ElideRight
     }
 
-    background: Rectangle {
-        implicitHeight: 34
-        radius: 9
-        color: control.fillColor
-        border.color: control.lineColor
-        border.width: control.lineWidth
-
-        // Where the keyboard is.
-        Rectangle {
-            objectName: "focusRing"
-            anchors.fill: parent
-            anchors.margins: -4
-            visible: control.visualFocus
-            radius: 12
-            color: "transparent"
-            border.color: Theme.accent
-            border.width: 2
-        }
+    background: PillFace {
+        id: face
+        kind: control.kind
+        focusShown: control.visualFocus
     }
 }

@@ -1,18 +1,20 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrin
 import Tavrin.Core
 
-// The server's address, typed once and kept on this device.
+// The server's address, typed once and kept on this device. A first launch
+// opens on this screen, so it is made of Qt Quick items alone (EntryText,
+// EntryField, EntryButton): the window's first frame does not wait for Qt
+// Quick Controls to load.
 Entry {
-    PlainLabel {
+    EntryText {
         Layout.fillWidth: true
         text: "نشانی سرور شهر را وارد کن. این نشانی را مدیر شهر به تو می‌دهد و روی همین دستگاه نگه داشته می‌شود."
         wrapMode: Text.Wrap
     }
 
-    LatinField {
+    EntryField {
         objectName: "serverField"
         Layout.fillWidth: true
         focus: true
@@ -25,7 +27,7 @@ Entry {
         onAccepted: Store.saveServer()
     }
 
-    PlainLabel {
+    EntryText {
         Layout.fillWidth: true
         text: "فقط نشانی https پذیرفته می‌شود."
         color: Theme.muted
@@ -33,7 +35,7 @@ Entry {
         wrapMode: Text.Wrap
     }
 
-    Pill {
+    EntryButton {
         objectName: "continueButton"
         text: "ادامه"
         kind: ButtonKind.Primary
