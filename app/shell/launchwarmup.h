@@ -15,7 +15,14 @@ public:
     LaunchWarmUp(const LaunchWarmUp &) = delete;
     LaunchWarmUp &operator=(const LaunchWarmUp &) = delete;
 
+    // Maps the libraries of Qt Quick Controls, which every screen but the
+    // server screen imports: right away when the window opens on such a
+    // screen, otherwise once the first frame is out, so that they do not
+    // compete with it. Only the first call does anything.
+    void loadControls();
+
 private:
-    std::future<void> m_fontsAndModules;
+    std::future<void> m_fontsAndLayouts;
     std::future<void> m_bus;
+    std::future<void> m_controls;
 };

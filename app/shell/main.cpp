@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QApplication app(argc, argv);
     StartupStages::mark("application");
-    const LaunchWarmUp warmUp;
+    LaunchWarmUp warmUp;
     app.setApplicationName(u"tavrin-panel"_s);
     app.setDesktopFileName(u"tavrin-panel"_s);
     app.setLayoutDirection(Qt::RightToLeft);
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     qunsetenv("XDG_ACTIVATION_TOKEN");
     StartupStages::mark("single instance");
 
-    Shell shell(instance);
+    Shell shell(instance, warmUp);
     StartupStages::mark("store and desktop services");
     if (!shell.launch())
         return 1;

@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "cityedition.h"
+#include "launchwarmup.h"
 #include "platform/canberrasound.h"
 #include "platform/colorscheme.h"
 #include "platform/dialogticketprinter.h"
@@ -47,9 +48,10 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine()
 
 } // namespace
 
-Shell::Shell(SingleInstance &instance, QObject *parent)
+Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
     : QObject(parent)
     , m_engine(makeEngine())
+    , m_warmUp(warmUp)
     , m_preferences(std::make_unique<SettingsPreferences>())
     , m_sound(std::make_unique<CanberraSound>())
     , m_notifier(std::make_unique<FreedesktopNotifier>(
@@ -109,6 +111,10 @@ bool Shell::launch()
     m_store->start();
     m_store->connect();
     StartupStages::mark("store started");
+    // The server screen is made without Qt Quick Controls: their libraries
+    // then wait for the first frame.
+    if (m_store->phase() != Store::Phase::server)
+        m_warmUp.loadControls();
     Theme::installFonts();
     StartupStages::mark("fonts");
     m_engine->load(QUrl(u"qrc:/qt/qml/Tavrin/Main.qml"_s));
@@ -120,7 +126,10 @@ bool Shell::launch()
     m_window->setTitle(CityEdition::windowTitle());
     m_window->setIcon(AppIcon::plain());
     installShortcuts();
-    afterFirstFrame([this] { startTrayIcon(); });
+    afterFirstFrame([this] {
+        startTrayIcon();
+        m_warmUp.loadControls();
+    });
     return true;
 }
 

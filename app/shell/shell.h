@@ -10,6 +10,7 @@
 class CanberraSound;
 class DialogTicketPrinter;
 class FreedesktopNotifier;
+class LaunchWarmUp;
 class LauncherBadge;
 class QApplication;
 class QQmlApplicationEngine;
@@ -28,7 +29,7 @@ class Shell : public QObject {
     Q_OBJECT
 
 public:
-    explicit Shell(SingleInstance &instance, QObject *parent = nullptr);
+    Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent = nullptr);
     ~Shell() override;
 
     // The launch sequence: loads the window, starts polling and connects.
@@ -51,6 +52,7 @@ private:
 
     // First: made while the session bus, which the services need, connects.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    LaunchWarmUp &m_warmUp;
     std::unique_ptr<SettingsPreferences> m_preferences;
     std::unique_ptr<CanberraSound> m_sound;
     std::unique_ptr<FreedesktopNotifier> m_notifier;
