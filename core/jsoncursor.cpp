@@ -107,7 +107,8 @@ char16_t unescaped(const char *&at)
 } // namespace
 
 JsonCursor::JsonCursor(QByteArrayView json)
-    : m_at(json.begin())
+    : m_begin(json.begin())
+    , m_at(json.begin())
     , m_end(json.end())
 {
 }
@@ -268,6 +269,24 @@ std::optional<double> JsonCursor::decimal()
     if (!scanNumber(number))
         return std::nullopt;
     return number.isInteger ? double(number.integer) : number.real;
+}
+
+qsizetype JsonCursor::offset()
+{
+    skipSpace();
+    return m_at - m_begin;
+}
+
+bool JsonCursor::skipRepeated(QByteArrayView object)
+{
+    // An object ends where its braces balance, so a text that starts with a
+    // whole object holds that object there and nothing longer.
+    skipSpace();
+    if (object.isEmpty() || object.front() != '{' ||
+        !QByteArrayView(m_at, m_end).startsWith(object))
+        return false;
+    m_at += object.size();
+    return true;
 }
 
 bool JsonCursor::null()

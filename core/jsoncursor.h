@@ -60,6 +60,12 @@ public:
     // As JsonRead::integer and JsonRead::decimal read the parsed value.
     std::optional<qint64> integer();
     std::optional<double> decimal();
+    // Where the next value begins, in bytes from the start of the text.
+    qsizetype offset();
+    // Skips the next value when its text is exactly `object`, the whole text
+    // of an object that an earlier reading accepted; otherwise reads nothing.
+    bool skipRepeated(QByteArrayView object);
+
     // Reads the next value when it is null; tells whether it was.
     bool null();
     // Skips the next value, whatever its kind.
@@ -87,6 +93,7 @@ private:
     bool skipValue(int depth);
     static QString decode(const StringToken &token);
 
+    const char *m_begin;
     const char *m_at;
     const char *m_end;
     // After an opening bracket, before its first member or element.

@@ -1,6 +1,9 @@
 #include "ordersreplyreader.h"
 
 #include "jsonmembers.h"
+#include "replybody.h"
+
+#include <QMutexLocker>
 
 // Each record below is read by the rules of its reader in records.cpp: the
 // same fields required, the same fallbacks, the same lists that are all or
@@ -117,9 +120,40 @@ std::optional<Order> readOrder(JsonCursor &json)
     return order;
 }
 
-} // namespace
+// Reads the list of orders. `recall` may take the next order from an earlier
+// reply, skipping its object; `objects`, when given, gets the text of each
+// order's object.
+template <typename Recall>
+std::optional<QList<Order>> readOrders(JsonCursor &json, QByteArrayView body, Recall recall,
+                                       QList<QByteArrayView> *objects)
+{
+    if (json.peek() != Kind::array) {
+        json.skip();
+        return std::nullopt;
+    }
+    json.enterArray();
+    QList<Order> orders;
+    while (json.nextElement()) {
+        const qsizetype start = json.offset();
+        std::optional<Order> order = recall(json);
+        if (!order)
+            order = readOrder(json);
+        if (!order) {
+            json.fail();
+            return std::nullopt;
+        }
+        orders.append(std::move(*order));
+        if (objects)
+            objects->append(body.sliced(start, json.offset() - start));
+    }
+    if (json.failed())
+        return std::nullopt;
+    return orders;
+}
 
-std::optional<OrdersReply> read(QByteArrayView body)
+template <typename Recall>
+std::optional<OrdersReply> readReply(QByteArrayView body, Recall recall,
+                                     QList<QByteArrayView> *objects)
 {
     static constexpr Names<2> names{"items", "serverTime"};
     JsonCursor json(body);
@@ -128,7 +162,7 @@ std::optional<OrdersReply> read(QByteArrayView body)
     std::optional<std::optional<double>> serverTime{std::in_place};
     const bool read = readMembers(json, names, [&](int field) {
         if (field == 0) {
-            items = listOf(json, [&] { return readOrder(json); });
+            items = readOrders(json, body, recall, objects);
         } else if (!json.null()) {
             if (const std::optional<double> time = json.decimal())
                 serverTime.emplace(*time);
@@ -141,4 +175,38 @@ std::optional<OrdersReply> read(QByteArrayView body)
     return OrdersReply{std::move(*items), *serverTime};
 }
 
+} // namespace
+
+std::optional<OrdersReply> read(QByteArrayView body)
+{
+    return readReply(
+        body, [](JsonCursor &) { return std::optional<Order>(); }, nullptr);
+}
+
 } // namespace OrdersReplyReader
+
+std::optional<OrdersReply> OrdersReplyMemory::read(const QByteArray &body)
+{
+    const QMutexLocker locker(&m_lock);
+    const auto recall = [this, &body](JsonCursor &json) -> std::optional<Order> {
+        const QByteArrayView next = QByteArrayView(body).sliced(json.offset());
+        const auto known = m_byStart.constFind(next.first(std::min(next.size(), startLength)));
+        if (known == m_byStart.cend() || !json.skipRepeated(m_objects[*known]))
+            return std::nullopt;
+        return m_orders[*known];
+    };
+    QList<QByteArrayView> objects;
+    std::optional<OrdersReply> reply = OrdersReplyReader::readReply(body, recall, &objects);
+    if (!reply)
+        return readDocumentBody<OrdersReply>(body);
+
+    m_body = body;
+    m_objects = std::move(objects);
+    m_orders = reply->items;
+    m_byStart.clear();
+    for (qsizetype index = 0; index < m_objects.size(); ++index) {
+        const QByteArrayView object = m_objects[index];
+        m_byStart.insert(object.first(std::min(object.size(), startLength)), index);
+    }
+    return reply;
+}

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void readsEveryField();
     void readsAsTheDocumentDoes_data();
     void readsAsTheDocumentDoes();
+    void remembersUnchangedOrders();
 };
 
 void TestOrdersReplyReader::readsEveryField()
@@ -155,6 +156,36 @@ void TestOrdersReplyReader::readsAsTheDocumentDoes()
     if (read)
         QVERIFY(*read == *expected);
     QVERIFY(readReplyBody<OrdersReply>(body) == expected);
+
+    // A second reading of the same reply takes its orders from the first.
+    OrdersReplyMemory memory;
+    QVERIFY(memory.read(body) == expected);
+    QVERIFY(memory.read(body) == expected);
+}
+
+// An order whose object comes again unchanged is the one read before; any
+// other is read anew, and a reply that cannot be read changes nothing.
+void TestOrdersReplyReader::remembersUnchangedOrders()
+{
+    const QByteArray first = order(R"("customer":"مریم","note":"زود")");
+    const QByteArray second = QByteArray(fullOrder).replace("0001", "0002");
+    const QByteArray third = QByteArray(fullOrder).replace("0001", "0003");
+    OrdersReplyMemory memory;
+    const std::optional<OrdersReply> before = memory.read(reply(first + ',' + second));
+    QVERIFY(before);
+    const auto sameText = [](const QString &a, const QString &b) {
+        return a == b && a.constData() == b.constData();
+    };
+
+    QVERIFY(!memory.read(reply(second + ",{")));
+    const QByteArray changed = QByteArray(first).replace("زود", "دیر");
+    const QByteArray body = reply(third + ",\n " + second + ',' + changed);
+    const std::optional<OrdersReply> after = memory.read(body);
+    QVERIFY(after);
+    QVERIFY(*after == *readDocumentBody<OrdersReply>(body));
+    QVERIFY(sameText(after->items[1].customer, before->items[1].customer));
+    QVERIFY(!sameText(after->items[2].customer, before->items[0].customer));
+    QCOMPARE(after->items[2].note, u"دیر"_s);
 }
 
 QTEST_GUILESS_MAIN(TestOrdersReplyReader)

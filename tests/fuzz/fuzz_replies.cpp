@@ -1,8 +1,8 @@
 // Every record reader over arbitrary bytes. The first byte picks the reader;
 // the rest is the body. Reply records are read exactly as a success body is;
 // the records inside them are read from any JSON value. A sales report or a
-// reply of orders read straight from the bytes must be the one read through
-// the document.
+// reply of orders read straight from the bytes, or through a memory of the
+// last one, must be the one read through the document.
 
 #include "ordersreplyreader.h"
 #include "replybody.h"
@@ -46,6 +46,11 @@ template <> void readReply<Sales>(const QByteArray &body)
 template <> void readReply<OrdersReply>(const QByteArray &body)
 {
     crossCheck<OrdersReply>(body, OrdersReplyReader::read);
+    // Read again through a memory of the same reply, its orders are the same.
+    OrdersReplyMemory memory;
+    const std::optional<OrdersReply> first = memory.read(body);
+    if (first != memory.read(body) || first != readReplyBody<OrdersReply>(body))
+        std::abort();
 }
 
 using Reader = void (*)(const QByteArray &);
