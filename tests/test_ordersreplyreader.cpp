@@ -1,3 +1,4 @@
+#include "directreadercases.h"
 #include "ordersreplyreader.h"
 #include "records.h"
 #include "replybody.h"
@@ -75,19 +76,8 @@ void TestOrdersReplyReader::readsEveryField()
 // are the rules of the records.
 void TestOrdersReplyReader::readsAsTheDocumentDoes_data()
 {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("readable");
-    QTest::addColumn<bool>("direct");
-
-    const auto both = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << true << true;
-    };
-    const auto unreadable = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << false << false;
-    };
-    const auto leftToTheDocument = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << true << false;
-    };
+    using namespace DirectReaderCases;
+    addColumns();
 
     both("a full order", reply(fullOrder));
     both("several orders sharing texts",

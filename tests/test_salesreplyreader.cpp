@@ -1,3 +1,4 @@
+#include "directreadercases.h"
 #include "records.h"
 #include "replybody.h"
 #include "salesreplyreader.h"
@@ -74,19 +75,8 @@ void TestSalesReplyReader::keepsWhatTheCardShows()
 // whether SalesReplyReader reads it itself or leaves it to the document.
 void TestSalesReplyReader::readsAsTheDocumentDoes_data()
 {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("readable");
-    QTest::addColumn<bool>("direct");
-
-    const auto both = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << true << true;
-    };
-    const auto unreadable = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << false << false;
-    };
-    const auto leftToTheDocument = [](const char *name, const QByteArray &body) {
-        QTest::newRow(name) << body << true << false;
-    };
+    using namespace DirectReaderCases;
+    addColumns();
 
     both("a full order", report(fullOrder));
     both("no orders", report(""));
