@@ -51,7 +51,6 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine()
 Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
     : QObject(parent)
     , m_engine(makeEngine())
-    , m_warmUp(warmUp)
     , m_preferences(std::make_unique<SettingsPreferences>())
     , m_sound(std::make_unique<CanberraSound>())
     , m_notifier(std::make_unique<FreedesktopNotifier>(
@@ -68,6 +67,7 @@ Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
                                                     *m_autostart,
                                                     *m_ticketPrinter,
                                                     {}}))
+    , m_warmUp(warmUp)
 {
     Store::setInstance(m_store.get());
 

@@ -52,7 +52,6 @@ private:
 
     // First: made while the session bus, which the services need, connects.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    LaunchWarmUp &m_warmUp;
     std::unique_ptr<SettingsPreferences> m_preferences;
     std::unique_ptr<CanberraSound> m_sound;
     std::unique_ptr<FreedesktopNotifier> m_notifier;
@@ -64,4 +63,5 @@ private:
     QPointer<QQuickWindow> m_window;
     TrayIcon *m_tray = nullptr;
     QuitCheck *m_quitCheck = nullptr;
+    LaunchWarmUp &m_warmUp;
 };
