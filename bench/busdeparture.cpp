@@ -22,7 +22,14 @@ using Instant = std::chrono::steady_clock::time_point;
 constexpr std::array<char, 11> notifyMember{6, 0, 0, 0, 'N', 'o', 't', 'i', 'f', 'y', 0};
 
 std::mutex departuresLock;
-std::vector<Instant> departures;
+
+// Never destroyed: the bus connection's thread may still send while the
+// program exits.
+std::vector<Instant> &departures()
+{
+    static auto *const noted = new std::vector<Instant>;
+    return *noted;
+}
 
 bool namesNotify(std::span<const char> bytes)
 {
@@ -34,7 +41,7 @@ void noteIfNotify(Instant at, std::span<const char> bytes)
     if (!namesNotify(bytes))
         return;
     const std::lock_guard lock(departuresLock);
-    departures.push_back(at);
+    departures().push_back(at);
 }
 
 template <typename Function> Function *next(const char *name)
@@ -49,7 +56,7 @@ namespace BusDeparture {
 std::vector<Instant> notifyCalls()
 {
     const std::lock_guard lock(departuresLock);
-    return departures;
+    return departures();
 }
 
 } // namespace BusDeparture
