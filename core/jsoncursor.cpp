@@ -153,21 +153,21 @@ JsonCursor::Kind JsonCursor::peek()
     }
 }
 
-bool JsonCursor::enterObject()
+bool JsonCursor::enter(Kind kind)
 {
-    if (peek() != Kind::object)
+    if (peek() != kind)
         return fail();
     ++m_at;
     m_first = true;
     return true;
 }
 
-bool JsonCursor::nextKey()
+bool JsonCursor::next(char close)
 {
     skipSpace();
     if (m_at == m_end)
         return fail();
-    if (*m_at == '}') {
+    if (*m_at == close) {
         ++m_at;
         m_first = false;
         return false;
@@ -176,9 +176,21 @@ bool JsonCursor::nextKey()
         if (*m_at != ',')
             return fail();
         ++m_at;
-        skipSpace();
     }
     m_first = false;
+    return true;
+}
+
+bool JsonCursor::enterObject()
+{
+    return enter(Kind::object);
+}
+
+bool JsonCursor::nextKey()
+{
+    if (!next('}'))
+        return false;
+    skipSpace();
     if (m_at == m_end || *m_at != '"' || !scanString(m_key))
         return fail();
     skipSpace();
@@ -190,30 +202,12 @@ bool JsonCursor::nextKey()
 
 bool JsonCursor::enterArray()
 {
-    if (peek() != Kind::array)
-        return fail();
-    ++m_at;
-    m_first = true;
-    return true;
+    return enter(Kind::array);
 }
 
 bool JsonCursor::nextElement()
 {
-    skipSpace();
-    if (m_at == m_end)
-        return fail();
-    if (*m_at == ']') {
-        ++m_at;
-        m_first = false;
-        return false;
-    }
-    if (!m_first) {
-        if (*m_at != ',')
-            return fail();
-        ++m_at;
-    }
-    m_first = false;
-    return true;
+    return next(']');
 }
 
 std::optional<QString> JsonCursor::text()

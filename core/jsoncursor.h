@@ -86,6 +86,11 @@ private:
     };
 
     void skipSpace();
+    // Past the opening bracket of a value of `kind`.
+    bool enter(Kind kind);
+    // Before each member or element of the innermost object or array: false
+    // past its `close`, otherwise past the comma before the next one.
+    bool next(char close);
     bool scanString(StringToken &token);
     bool scanEscape(const char *&at);
     bool scanNumber(NumberToken &token);
