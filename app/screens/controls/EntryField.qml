@@ -26,14 +26,11 @@ TextInput {
     selectedTextColor: Theme.onAccent
     selectByMouse: true
 
-    Rectangle {
+    FieldFrame {
         id: frame
         z: -1
         anchors.fill: parent
-        radius: 7
-        color: Theme.surface
-        border.color: field.activeFocus ? Theme.accent : Theme.border
-        border.width: field.activeFocus ? 2 : 1
+        focused: field.activeFocus
     }
 
     Text {

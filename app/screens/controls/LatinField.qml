@@ -19,10 +19,7 @@ TextField {
     selectedTextColor: Theme.onAccent
     selectByMouse: true
 
-    background: Rectangle {
-        radius: 7
-        color: Theme.surface
-        border.color: field.activeFocus ? Theme.accent : Theme.border
-        border.width: field.activeFocus ? 2 : 1
+    background: FieldFrame {
+        focused: field.activeFocus
     }
 }

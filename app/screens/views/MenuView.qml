@@ -50,11 +50,8 @@ Item {
         selectByMouse: true
         Accessible.name: placeholderText
 
-        background: Rectangle {
-            radius: 7
-            color: Theme.surface
-            border.color: box.activeFocus ? Theme.accent : Theme.border
-            border.width: box.activeFocus ? 2 : 1
+        background: FieldFrame {
+            focused: box.activeFocus
         }
     }
 

@@ -216,13 +216,10 @@ Item {
                             pressed: stepper.down.pressed
                             enabled: stepper.value > stepper.from
                         }
-                        background: Rectangle {
+                        background: FieldFrame {
                             implicitWidth: 140
                             implicitHeight: 34
-                            radius: 7
-                            color: Theme.surface
-                            border.color: stepper.activeFocus ? Theme.accent : Theme.border
-                            border.width: stepper.activeFocus ? 2 : 1
+                            focused: stepper.activeFocus
                         }
                     }
                     Pill {
