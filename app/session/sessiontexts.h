@@ -16,6 +16,11 @@ inline QString settingsNotSaved()
         "تنظیمات روی این رایانه ذخیره نشد؛ پوشهٔ تنظیمات نوشتنی نیست یا جا ندارد. "
         "تا بستن برنامه همین تنظیمات به کار می‌رود.");
 }
+inline QString signOutQuestion()
+{
+    return QStringLiteral("با خروج، سفارش‌های تازه دیگر اعلام نمی‌شوند. خارج "
+                          "می‌شوی؟");
+}
 inline QString panelTitle()
 {
     return QStringLiteral("پنل کسب‌وکار");

@@ -109,6 +109,7 @@ void Store::connect()
         setPhase(Phase::server);
         return;
     }
+    forgetAddress();
     m_context.setClient(m_services.makeClient(*base));
     boot();
 }
@@ -125,8 +126,9 @@ QCoro::Task<> Store::boot()
         setPhase(Phase::server);
         co_return;
     }
-    // Session work is not tied to a place: it only needs the store alive.
-    const QPointer<Store> alive(this);
+    // Session work is not tied to a place, only to the address: a result
+    // for an earlier address (or a store that is gone) is dropped.
+    const PlaceScope::Ticket address = m_address.ticket();
     auto fail = [this](const APIError &error) {
         if (error.status == 401) {
             leave();
@@ -139,7 +141,7 @@ QCoro::Task<> Store::boot()
     };
 
     const APIResult<std::optional<Me>> me = co_await client->me();
-    if (!alive)
+    if (!address.isCurrent())
         co_return;
     if (!me) {
         fail(me.error());
@@ -153,7 +155,7 @@ QCoro::Task<> Store::boot()
     }
 
     const APIResult<QList<Panel>> panels = co_await client->panels();
-    if (!alive)
+    if (!address.isCurrent())
         co_return;
     if (!panels) {
         fail(panels.error());
@@ -187,30 +189,41 @@ void Store::saveServer()
     m_context.reportUnsavedPreferences();
 }
 
+void Store::setSigningIn(bool signingIn)
+{
+    if (m_signingIn == signingIn)
+        return;
+    m_signingIn = signingIn;
+    Q_EMIT signingInChanged();
+}
+
+void Store::forgetAddress()
+{
+    m_address.advance();
+    setSigningIn(false);
+}
+
 void Store::signIn(const QString &username, const QString &password)
 {
     if (!m_context.client() || m_signingIn)
         return;
-    m_signingIn = true;
-    Q_EMIT signingInChanged();
+    setSigningIn(true);
     signInTask(trimSpaces(username), password);
 }
 
 QCoro::Task<> Store::signInTask(QString username, QString password)
 {
     const std::shared_ptr<APIClient> client = m_context.client();
-    const QPointer<Store> alive(this);
+    const PlaceScope::Ticket address = m_address.ticket();
     const APIResult<void> login = co_await client->login(username, password);
-    if (!alive)
+    if (!address.isCurrent())
         co_return;
     if (login)
         co_await boot();
     else
         m_messages.show(login.error().errorDescription());
-    if (!alive)
-        co_return;
-    m_signingIn = false;
-    Q_EMIT signingInChanged();
+    if (address.isCurrent())
+        setSigningIn(false);
 }
 
 void Store::signOut()
@@ -229,8 +242,18 @@ void Store::signOut()
     });
 }
 
+void Store::requestSignOut()
+{
+    if (!placeID()) {
+        signOut();
+        return;
+    }
+    m_messages.ask(SessionTexts::signOutQuestion(), [this] { signOut(); });
+}
+
 void Store::changeServer()
 {
+    forgetAddress();
     leave();
     m_context.setClient(nullptr);
     setPhase(Phase::server);

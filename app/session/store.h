@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void saveServer();
     Q_INVOKABLE void signIn(const QString &username, const QString &password);
     Q_INVOKABLE void signOut();
+    // The sign-out button: while a place is watched, asks first, since no
+    // new order is announced after it.
+    Q_INVOKABLE void requestSignOut();
     // Back to the address screen, from the unreachable and sign-in screens.
     Q_INVOKABLE void changeServer();
     Q_INVOKABLE void requestPlace(const QString &id);
@@ -142,6 +145,9 @@ private:
     void leave();
     void select(const QString &id);
     void loadTab();
+    void setSigningIn(bool signingIn);
+    // Drops whatever a boot or sign-in for the address so far brings.
+    void forgetAddress();
     QCoro::Task<> signInTask(QString username, QString password);
     AccountView meView() const { return AccountView::of(m_me); }
     PlaceView placeView() const { return PlaceView::of(place()); }
@@ -149,6 +155,10 @@ private:
     QList<int> tabList() const;
 
     StoreServices m_services;
+    // Moves on with every new server address (and back to the address
+    // screen), so that a boot or sign-in begun for an earlier address drops
+    // its result when it lands.
+    PlaceScope m_address;
     Phase m_phase = Phase::loading;
     QString m_unreachableMessage;
     QString m_serverText;

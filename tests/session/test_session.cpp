@@ -29,6 +29,9 @@ private Q_SLOTS:
     void signInPressedTwiceSendsOneLogin();
     void refusedSignInShowsTheServerMessage();
     void signOutEndsLocallyWhateverTheServerSays();
+    void signOutAsksFirstWhileAPlaceIsWatched();
+    void resultsForAnEarlierAddressAreDropped_data();
+    void resultsForAnEarlierAddressAreDropped();
     void staffNeverStaysOnTheSalesTab();
     void requestingTheCurrentTabOrPlaceDoesNothing();
     void unsavedMenuEditsAreGuarded();
@@ -203,6 +206,63 @@ void StoreSessionTest::signOutEndsLocallyWhateverTheServerSays()
     StoreFixture::settle();
     QVERIFY(!f->store->messages()->toast());
     QCOMPARE(f->store->phase(), Phase::signIn);
+}
+
+void StoreSessionTest::signOutAsksFirstWhileAPlaceIsWatched()
+{
+    f->enterWorkspace();
+    f->answer("logout", "{}");
+    f->store->requestSignOut();
+    QCOMPARE(f->store->messages()->confirm()->message, SessionTexts::signOutQuestion());
+    f->store->messages()->answerConfirm(false);
+    QCOMPARE(f->store->phase(), Phase::workspace);
+    QVERIFY(f->requestsTo("logout").isEmpty());
+
+    f->store->requestSignOut();
+    f->store->messages()->answerConfirm(true);
+    QCOMPARE(f->store->phase(), Phase::signIn);
+    QTRY_COMPARE(f->requestsTo("logout").size(), 1);
+}
+
+void StoreSessionTest::resultsForAnEarlierAddressAreDropped_data()
+{
+    QTest::addColumn<bool>("signingIn");
+    QTest::newRow("start-up check out") << false;
+    QTest::newRow("sign-in out") << true;
+}
+
+// The user goes back to the address screen while the last address still owes
+// an answer that would open the workspace.
+void StoreSessionTest::resultsForAnEarlierAddressAreDropped()
+{
+    QFETCH(bool, signingIn);
+    const QByteArray signedIn = R"({"me":{"id":"u1","username":"owner"}})";
+    f->answer("business-panels", f->panelsJson);
+    f->answer("business-orders", R"({"items":[]})");
+    if (signingIn) {
+        f->answer("me", R"({"me":null})");
+        f->store->connect();
+        QTRY_COMPARE(f->store->phase(), Phase::signIn);
+        f->answer("login", [](const StoreFixture::Request &) {
+            return StoreFixture::Reply::json(200, "{}").after(200);
+        });
+        f->answer("me", signedIn);
+        f->store->signIn(u"owner"_s, u"secret"_s);
+    } else {
+        f->answer("me", [signedIn](const StoreFixture::Request &) {
+            return StoreFixture::Reply::json(200, signedIn).after(200);
+        });
+        f->store->connect();
+    }
+
+    f->store->changeServer();
+    QVERIFY(f->repliesArrived(signingIn ? "login" : "me"));
+    StoreFixture::settle();
+    QCOMPARE(f->store->phase(), Phase::server);
+    QVERIFY(!f->store->signingIn());
+    QVERIFY(!f->store->placeID());
+    QVERIFY(f->requestsTo("business-orders").isEmpty());
+    QVERIFY(!f->store->messages()->toast());
 }
 
 void StoreSessionTest::staffNeverStaysOnTheSalesTab()
