@@ -27,6 +27,11 @@ private Q_SLOTS:
     void addWithoutANameChangesNothing_data();
     void addWithoutANameChangesNothing();
     void addThenRemoveLeavesTheMenuClean();
+    void typedPricesReachTheServerInASCII_data();
+    void typedPricesReachTheServerInASCII();
+    void savedPriceTypedInPersianDigitsIsNoChange();
+    void shownPrice_data();
+    void shownPrice();
     void saveSendsTheEditedListAndReloads();
     void failedSaveKeepsTheEdits_data();
     void failedSaveKeepsTheEdits();
@@ -74,7 +79,7 @@ void StoreMenuTest::typingTheOldTextBackLeavesTheMenuClean_data()
     QTest::addColumn<QString>("typed");
 
     QTest::newRow("name") << Field::name << u"green tea"_s;
-    QTest::newRow("price, kept as typed") << Field::price << u" 30000 "_s;
+    QTest::newRow("price") << Field::price << u"30000"_s;
     QTest::newRow("price cleared") << Field::price << QString();
 }
 
@@ -185,12 +190,78 @@ void StoreMenuTest::addThenRemoveLeavesTheMenuClean()
     QVERIFY(!f->store->menu()->dirty());
 }
 
+void StoreMenuTest::typedPricesReachTheServerInASCII_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("Persian digits") << u"۹۵۰۰۰"_s << u"95000"_s;
+    QTest::newRow("Arabic-Indic digits") << u"٩٥٠٠٠"_s << u"95000"_s;
+    QTest::newRow("ASCII, Persian and Arabic-Indic") << u"9۵٠00"_s << u"95000"_s;
+    QTest::newRow("Persian thousands mark") << u"۱٬۲۵۰٬۰۰۰"_s << u"1250000"_s;
+    QTest::newRow("Arabic comma and spaces") << u" ۹۵، ۰۰۰ "_s << u"95000"_s;
+    QTest::newRow("no-break space and ZWNJ") << u"۱ ۲۵۰‌۰۰۰"_s << u"1250000"_s;
+    // Not a number: it goes as typed, for the server to refuse.
+    QTest::newRow("words") << u"۹۵ هزار"_s << u"۹۵ هزار"_s;
+}
+
+// Typed into an item's price and into a new item's, the number is sent in
+// ASCII digits without grouping marks.
+void StoreMenuTest::typedPricesReachTheServerInASCII()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    openMenu();
+
+    f->store->menu()->setField(keyOf(0), Field::price, typed);
+    QVERIFY(f->store->menu()->add(u"latte"_s, typed, u"hot"_s));
+    f->store->menu()->save();
+
+    QTRY_COMPARE(f->requestsTo("business-menu-save").size(), 1);
+    const QJsonArray items =
+        f->requestsTo("business-menu-save").first().json()[u"menu_items"_s].toArray();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0][u"price"_s], QJsonValue(sent));
+    QCOMPARE(items[2][u"price"_s], QJsonValue(sent));
+}
+
+void StoreMenuTest::savedPriceTypedInPersianDigitsIsNoChange()
+{
+    openMenu();
+    const QString key = keyOf(0);
+    QCOMPARE(f->store->menu()->field(key, Field::price), u"25000"_s);
+
+    f->store->menu()->setField(key, Field::price, u"۲۵٬۰۰۰"_s);
+    QCOMPARE(f->store->menu()->field(key, Field::price), u"25000"_s);
+    QVERIFY(!f->store->menu()->dirty());
+}
+
+void StoreMenuTest::shownPrice_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("thousands") << u"25000"_s << u"۲۵٬۰۰۰"_s;
+    QTest::newRow("under a thousand") << u"950"_s << u"۹۵۰"_s;
+    QTest::newRow("Persian digits from the server") << u"۱۲۰۰۰"_s << u"۱۲٬۰۰۰"_s;
+    QTest::newRow("no price") << QString() << QString();
+    QTest::newRow("not a number") << u"95k"_s << u"95k"_s;
+    QTest::newRow("beyond 64 bits") << u"99999999999999999999"_s << u"99999999999999999999"_s;
+}
+
+void StoreMenuTest::shownPrice()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, shown);
+    QCOMPARE(MenuEditor::shownPrice(price), shown);
+}
+
 void StoreMenuTest::saveSendsTheEditedListAndReloads()
 {
     openMenu();
     const MenuItem cake = f->store->menu()->menu().at(1);
     f->store->menu()->remove(keyOf(0));
-    f->store->menu()->setField(cake.key.toString(), Field::price, u" 1000"_s);
+    f->store->menu()->setField(cake.key.toString(), Field::price, u"1000"_s);
     QVERIFY(f->store->menu()->add(u"latte"_s, u"40000"_s, u"hot"_s));
     QVERIFY(f->store->menu()->dirty());
 
@@ -207,7 +278,7 @@ void StoreMenuTest::saveSendsTheEditedListAndReloads()
     QCOMPARE(saves.size(), 1);
     const QJsonObject cakeJson{{u"id"_s, u"m2"_s},
                                {u"name"_s, cake.name},
-                               {u"price"_s, u" 1000"_s},
+                               {u"price"_s, u"1000"_s},
                                {u"category"_s, cake.category},
                                {u"available"_s, false}};
     const QJsonObject latteJson{{u"name"_s, u"latte"_s},

@@ -110,11 +110,11 @@ Item {
                 compare(labels.map(l => l.font.strikeout), [false, false, true]);
                 compare(labels.map(l => l.color), [Theme.ink, Theme.ink, Theme.muted]);
                 compare(texts(named(view, "itemPrice")),
-                        ["25000 تومان", "بدون قیمت", "950 تومان"]);
+                        ["۲۵٬۰۰۰ تومان", "بدون قیمت", "۹۵۰ تومان"]);
                 return;
             }
             compare(texts(names), ["tea", "water", "cake"]);
-            compare(texts(prices), ["25000", "", "950"]);
+            compare(texts(prices), ["۲۵٬۰۰۰", "", "۹۵۰"]);
             compare(prices[1].placeholderText, "بدون قیمت");
             compare(names.map(f => Harness.accessibleName(f)), ["نام", "نام", "نام"]);
             compare(Harness.accessibleName(prices[0]), "قیمت tea به تومان");
@@ -196,7 +196,7 @@ Item {
             compare([name.text, price.text, category.text], ["", "", "sweets"]);
             compare(named(view, "groupCard").map(card => texts(named(card, "nameField"))),
                     [["tea", "water"], ["cake", "pie"]]);
-            compare(texts(named(view, "priceField"))[3], "120");
+            compare(texts(named(view, "priceField"))[3], "۱۲۰");
             compare(texts(named(view, "dirtyChip")), ["تغییر ذخیره‌نشده داری"]);
 
             // Without a name nothing is added and every field keeps its text.
@@ -204,8 +204,43 @@ Item {
             type("5");
             mouseClick(H.pill(view, "افزودن به منو"));
             compare(Store.messages.toast, "نام مورد را بنویس.");
-            compare([name.text, price.text, category.text], ["", "5", "sweets"]);
+            compare([name.text, price.text, category.text], ["", "۵", "sweets"]);
             compare(named(view, "nameField").length, 4);
+        }
+
+        // Typed in Persian digits with grouping marks: the field keeps what
+        // was typed while it has the focus, the store holds ASCII digits, and
+        // out of focus the amount reads grouped in Persian digits.
+        function test_priceReadsGroupedOutOfFocus() {
+            const view = showMenu("owner", sample);
+            const price = named(view, "priceField")[0];
+            const key = price.parent.key;
+            compare(price.text, "۲۵٬۰۰۰");
+
+            mouseClick(price);
+            compare(price.text, "25000");
+            // A key click carries Latin-1 text only; Persian digits come in
+            // as an input method puts them.
+            price.selectAll();
+            keyClick(Qt.Key_Backspace);
+            price.insert(0, "۱۲۵ ۰۰۰");
+            compare(price.text, "۱۲۵ ۰۰۰");
+            compare(Store.menu.field(key, MenuEditor.Field.price), "125000");
+            verify(Store.menu.dirty);
+
+            mouseClick(named(view, "nameField")[0]);
+            compare(price.text, "۱۲۵٬۰۰۰");
+            mouseClick(price);
+            compare(price.text, "125000");
+
+            // The new item's price too; what was typed comes back to edit.
+            const newPrice = named(view, "newPrice")[0];
+            mouseClick(newPrice);
+            newPrice.insert(0, "۹۵۰۰");
+            mouseClick(named(view, "newName")[0]);
+            compare(newPrice.text, "۹٬۵۰۰");
+            mouseClick(newPrice);
+            compare(newPrice.text, "۹۵۰۰");
         }
 
         function test_stockSwitchShowsTheStoresValue() {
@@ -269,7 +304,7 @@ Item {
                                                                : item);
             Harness.answer("business-panels", panels("owner", after));
             Store.menu.load();
-            tryCompare(named(view, "priceField")[0], "text", "30000");
+            tryCompare(named(view, "priceField")[0], "text", "۳۰٬۰۰۰");
 
             verify(field.activeFocus);
             compare(field.text, "caxke");

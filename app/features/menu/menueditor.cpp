@@ -1,10 +1,12 @@
 #include "features/menu/menueditor.h"
 
+#include "fa.h"
 #include "features/menu/menutexts.h"
 #include "models/recordroles.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
 #include "trimspaces.h"
+#include "typednumber.h"
 
 #include <QHash>
 
@@ -113,13 +115,22 @@ QString MenuEditor::field(const QString &key, Field which) const
     return which == Field::name ? menu()[at].name : menu()[at].price;
 }
 
+QString MenuEditor::shownPrice(const QString &price)
+{
+    const std::optional<qint64> toman = TypedNumber::value(price);
+    return toman ? Fa::number(*toman) : price;
+}
+
 void MenuEditor::setField(const QString &key, Field which, const QString &text)
 {
     QList<MenuItem> edited = menu();
     const qsizetype at = indexOfKey(edited, key);
     if (at < 0)
         return;
-    (which == Field::name ? edited[at].name : edited[at].price) = text;
+    if (which == Field::name)
+        edited[at].name = text;
+    else
+        edited[at].price = TypedNumber::plain(text);
     setMenu(edited);
 }
 
@@ -134,7 +145,8 @@ bool MenuEditor::add(const QString &name, const QString &price, const QString &c
     if (trimmedCategory.isEmpty())
         trimmedCategory = MenuTexts::otherCategory();
     QList<MenuItem> edited = menu();
-    edited.append(MenuItem::create(trimmedName, trimSpaces(price), trimmedCategory));
+    edited.append(
+        MenuItem::create(trimmedName, TypedNumber::plain(trimSpaces(price)), trimmedCategory));
     setMenu(edited);
     return true;
 }

@@ -39,7 +39,13 @@ public:
     // Loads again, asking first when there are unsaved edits.
     Q_INVOKABLE void reload();
     Q_INVOKABLE QString field(const QString &key, MenuEditor::Field which) const;
+    // A price typed as a whole number is held in ASCII digits without
+    // grouping marks, as the server reads it; any other text as typed.
     Q_INVOKABLE void setField(const QString &key, MenuEditor::Field which, const QString &text);
+    // A price as it reads when not being edited: a whole number grouped in
+    // Persian digits, any other text as it is.
+    Q_INVOKABLE static QString shownPrice(const QString &price);
+    // The name and category trimmed; the price as setField holds it.
     Q_INVOKABLE bool add(const QString &name, const QString &price, const QString &category);
     Q_INVOKABLE void remove(const QString &key);
     Q_INVOKABLE void save();

@@ -83,6 +83,8 @@ Item {
                 restoreMode: Binding.RestoreNone
             }
         }
+        // Out of focus the price reads grouped in Persian digits; in focus
+        // it is the plain digits to edit.
         LatinField {
             id: priceField
             objectName: "priceField"
@@ -91,9 +93,13 @@ Item {
             placeholderText: "بدون قیمت"
             Accessible.name: "قیمت " + row.name + " به تومان"
             onTextEdited: Store.menu.setField(row.key, MenuEditor.Field.price, text)
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    text = row.price;
+            }
 
             Binding on text {
-                value: row.price
+                value: Store.menu.shownPrice(row.price)
                 when: !priceField.activeFocus
                 restoreMode: Binding.RestoreNone
             }
@@ -114,7 +120,7 @@ Item {
             visible: !view.owner
             font.weight: Font.DemiBold
             color: Theme.ink
-            text: row.price !== "" ? row.price + " تومان" : "بدون قیمت"
+            text: row.price !== "" ? Store.menu.shownPrice(row.price) + " تومان" : "بدون قیمت"
         }
 
         Item {
@@ -351,7 +357,7 @@ Item {
                     Layout.preferredWidth: 130
                     placeholderText: "قیمت (تومان)"
                     Accessible.name: placeholderText
-                    text: view.newPrice
+                    text: activeFocus ? view.newPrice : Store.menu.shownPrice(view.newPrice)
                     onTextEdited: view.newPrice = text
                 }
                 TextBox {
