@@ -31,6 +31,8 @@ private Q_SLOTS:
     void refusedChangeIsReportedWithoutReload();
     void openStateForAPlaceNoLongerListedChecksTheSignIn();
     void staffListComesFromTheReload();
+    void staffRemovalAsksFirst_data();
+    void staffRemovalAsksFirst();
 
     void replyDeadline_data();
     void replyDeadline();
@@ -295,6 +297,54 @@ void StoreSettingsTest::staffListComesFromTheReload()
     f->store->settings()->setStaff(u"sara"_s, u"none"_s);
     QTRY_COMPARE(f->store->messages()->toast(), SettingsTexts::staffSaved());
     QTRY_COMPARE(f->store->settings()->staff(), (QList<StaffMember>{{u"omid"_s, u"owner"_s}}));
+}
+
+void StoreSettingsTest::staffRemovalAsksFirst_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("leaveFirst");
+    QTest::addColumn<bool>("sent");
+
+    const QString sara = u"دسترسی sara برداشته شود؟"_s;
+    QTest::newRow("yes") << u"sara"_s << sara << true << false << true;
+    QTest::newRow("no") << u"sara"_s << sara << false << false << false;
+    QTest::newRow("yes after the place was left") << u"sara"_s << sara << true << true << false;
+    const QString whole(300, u's');
+    QTest::newRow("long name cut in the question, sent whole")
+        << whole << u"دسترسی "_s + QString(120, u's') + u"… برداشته شود؟"_s << true << false
+        << true;
+}
+
+void StoreSettingsTest::staffRemovalAsksFirst()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(bool, leaveFirst);
+    QFETCH(bool, sent);
+    openSettings();
+
+    f->store->settings()->removeStaff(username);
+    QCOMPARE(f->store->messages()->confirm()->message, question);
+    StoreFixture::settle();
+    QVERIFY(posts().isEmpty());
+
+    if (leaveFirst) {
+        f->store->requestPlace(u"diner"_s);
+        QTRY_COMPARE(f->store->placeID(), u"diner"_s);
+    }
+    f->store->messages()->answerConfirm(yes);
+    StoreFixture::settle();
+    if (!sent) {
+        QVERIFY(posts().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(posts().size(), 1);
+    QCOMPARE(
+        posts().first().json(),
+        (QJsonObject{{u"place"_s, u"cafe"_s}, {u"username"_s, username}, {u"role"_s, u"none"_s}}));
 }
 
 void StoreSettingsTest::replyDeadline_data()

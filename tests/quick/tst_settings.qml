@@ -50,6 +50,11 @@ Item {
             return view;
         }
 
+        Component {
+            id: confirmLayer
+            ConfirmLayer {}
+        }
+
         function showOwner(replySeconds) {
             return showSettings(false, {enabled: true, open: false, replySeconds: replySeconds});
         }
@@ -174,12 +179,39 @@ Item {
             compare(rows.map(r => named(r, "staffName")[0].text), ["owner", "sara", "ali"]);
             compare(rows.map(r => named(r, "staffRole")[0].text), ["مالک", "کارمند", "مدیر سایت"]);
             compare(rows.map(r => !!H.pill(r, "حذف دسترسی")), [false, true, true]);
+        }
 
-            // Removed at once, without a question.
+        // Access is taken away only once the question is answered yes.
+        function test_removalAsksFirst_data() {
+            return [
+                {tag: "cancel", answer: dialog => mouseClick(H.pill(dialog.footer, "انصراف")), sent: false},
+                {tag: "escape", answer: dialog => keyClick(Qt.Key_Escape), sent: false},
+                {tag: "continue", answer: dialog => mouseClick(H.pill(dialog.footer, "ادامه")), sent: true},
+            ];
+        }
+
+        function test_removalAsksFirst(data) {
+            const view = showOwner(300);
+            const dialog = findChild(createTemporaryObject(confirmLayer, area), "confirmDialog");
+            const before = Harness.requestCount("business-staff");
             Harness.answer("business-staff", JSON.stringify({staff: staffList}), 200, 300);
-            mouseClick(H.pill(rows[1], "حذف دسترسی"));
+
+            mouseClick(H.pill(named(view, "staffRow")[1], "حذف دسترسی"));
+            tryCompare(dialog, "opened", true);
+            compare(Store.messages.confirm.message, "دسترسی sara برداشته شود؟");
+            compare(H.withText(dialog.contentItem, "دسترسی sara برداشته شود؟").length, 1);
+            wait(50);
+            compare(Harness.requestCount("business-staff"), before);
+
+            data.answer(dialog);
+            tryCompare(dialog, "visible", false);
             verify(!Store.messages.confirm.present);
-            tryVerify(() => Harness.lastRequest("business-staff").username === "sara");
+            if (!data.sent) {
+                wait(50);
+                compare(Harness.requestCount("business-staff"), before);
+                return;
+            }
+            tryVerify(() => Harness.requestCount("business-staff") > before);
             compare(Harness.lastRequest("business-staff"),
                     {place: "cafe", username: "sara", role: "none"});
         }
@@ -202,8 +234,10 @@ Item {
             // The list read again after the change comes late, so that the
             // change is the latest request.
             Harness.answer("business-staff", JSON.stringify({staff: staffList}), 200, 300);
-            // The row is below the fold; what is sent is the point here.
+            // The row is below the fold; what is asked and sent is the point here.
             H.pill(row, "حذف دسترسی").clicked();
+            compare(Store.messages.confirm.message, "دسترسی " + shown + " برداشته شود؟");
+            Store.messages.answerConfirm(true);
             tryVerify(() => Harness.requestCount("business-staff") > 0
                             && Harness.lastRequest("business-staff").role === "none");
             compare(Harness.lastRequest("business-staff").username, whole);

@@ -2,6 +2,7 @@
 
 #include "features/settings/settingstexts.h"
 #include "models/recordroles.h"
+#include "models/shorttext.h"
 #include "session/messages.h"
 #include "session/placecontext.h"
 #include "trimspaces.h"
@@ -145,6 +146,19 @@ void PlaceSettings::setStaff(const QString &username, const QString &role)
            [name, role](PlaceCall call) -> QCoro::Task<APIResult<void>> {
                co_return withoutValue(co_await call.client->setStaff(call.placeID, name, role));
            });
+}
+
+void PlaceSettings::removeStaff(const QString &username)
+{
+    const std::optional<PlaceCall> asked = m_context.call();
+    if (!asked)
+        return;
+    // A yes given after the place was left is not for the place chosen now.
+    const auto remove = [this, username, ticket = asked->ticket] {
+        if (ticket.isCurrent())
+            setStaff(username, u"none"_s);
+    };
+    m_context.messages().ask(SettingsTexts::staffRemoval(ShortText::name(username)), remove);
 }
 
 QUrl PlaceSettings::publicLink(const QString &path) const

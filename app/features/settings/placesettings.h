@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void setOrdering(bool enabled);
     Q_INVOKABLE void setReply(int minutes);
     Q_INVOKABLE void setStaff(const QString &username, const QString &role);
+    // Takes the account's access away once the user has said yes to it.
+    Q_INVOKABLE void removeStaff(const QString &username);
 
     // The place was left.
     void clear();

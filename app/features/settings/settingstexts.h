@@ -22,6 +22,10 @@ inline QString staffSaved()
 {
     return QStringLiteral("دسترسی همکاران به‌روز شد.");
 }
+inline QString staffRemoval(const QString &name)
+{
+    return QStringLiteral("دسترسی %1 برداشته شود؟").arg(name);
+}
 inline QString replyOutOfRange()
 {
     return QStringLiteral("مهلت پاسخ باید بین ۱ تا ۳۰ دقیقه باشد.");

@@ -280,7 +280,7 @@ Item {
                             visible: member.username !== Store.me.username
                             kind: ButtonKind.Danger
                             text: "حذف دسترسی"
-                            onClicked: Store.settings.setStaff(member.username, "none")
+                            onClicked: Store.settings.removeStaff(member.username)
                         }
                     }
                 }
