@@ -116,6 +116,7 @@ public:
             onShow();
         m_notifier.show(notification);
     }
+    void close(const QString &id) override { m_notifier.close(id); }
 
 private:
     Notifier &m_notifier;

@@ -6,6 +6,7 @@
 #include "soundplayer.h"
 
 #include <QCoroDBusPendingCall>
+#include <QCoroSignal>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
@@ -109,6 +110,8 @@ QCoro::Task<bool> FreedesktopNotifier::askServer()
 
 void FreedesktopNotifier::show(const Notification &notification)
 {
+    if (m_quitting)
+        return;
     const bool active = m_isActive && m_isActive();
     // In the background the notification itself sounds, as long as the
     // service can play a sound; otherwise, and while the panel is in front,
@@ -125,14 +128,46 @@ void FreedesktopNotifier::show(const Notification &notification)
     // "<": a service that reads markup would take them for tags, links or
     // images to fetch. A service that has not said otherwise might read it.
     // The summary is plain text to every service, so it goes as it is.
-    Content content{notification, carriesSound, ++entry.posts};
+    Content content{notification, carriesSound, ++m_posts};
+    entry.latest = content.post;
     if (m_serverReadsMarkup.value_or(true))
         content.notification.body = notification.body.toHtmlEscaped();
     entry.next = std::move(content);
     if (!entry.sending) {
         entry.sending = true;
+        ++m_sending;
         deliver(notification.id);
     }
+}
+
+void FreedesktopNotifier::close(const QString &id)
+{
+    const auto entry = m_entries.find(id);
+    if (entry == m_entries.end())
+        return;
+    if (entry->sending) {
+        // The service has yet to say which notification it shows: that one
+        // is closed as soon as it has.
+        entry->next.reset();
+        entry->closeOnArrival = true;
+        return;
+    }
+    sendClose(entry->serverID);
+    m_entries.erase(entry);
+}
+
+QCoro::Task<> FreedesktopNotifier::flush(std::chrono::milliseconds bound)
+{
+    if (busy())
+        co_await qCoro(this, &FreedesktopNotifier::settled, bound);
+}
+
+QCoro::Task<> FreedesktopNotifier::closeAll(std::chrono::milliseconds bound)
+{
+    m_quitting = true;
+    for (const QString &id : m_entries.keys())
+        close(id);
+    co_await flush(bound);
 }
 
 QCoro::Task<> FreedesktopNotifier::deliver(QString id)
@@ -140,7 +175,7 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
     const QPointer<FreedesktopNotifier> alive(this);
     // A newer post under the same id must replace the older notification, so
     // it waits for the service's id of that one. Posts made meanwhile leave
-    // only the newest content to send.
+    // only the newest content to send. The entry stays while it is sending.
     while (m_entries[id].next) {
         Entry &entry = m_entries[id];
         const Content content = *std::exchange(entry.next, std::nullopt);
@@ -169,19 +204,55 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
         const QDBusMessage reply = co_await call;
         if (!alive)
             co_return;
+        Entry &sent = m_entries[id];
         // A failed Notify is not retried: the next poll's announcement or
-        // the badge tells the same.
-        if (reply.type() == QDBusMessage::ReplyMessage) {
-            m_entries[id].serverID = reply.arguments().value(0).toUInt();
-            // Not every service honours an expiry, so the panel closes it.
-            if (shown.closeAfter.count() > 0) {
-                QTimer::singleShot(shown.closeAfter, this, [this, id, post = content.post] {
-                    closeUnlessReplaced(id, post);
-                });
-            }
+        // the badge tells the same. It leaves the older notification shown.
+        const uint shownID = reply.type() == QDBusMessage::ReplyMessage
+                                 ? reply.arguments().value(0).toUInt()
+                                 : sent.serverID;
+        if (std::exchange(sent.closeOnArrival, false)) {
+            sendClose(shownID);
+            // A post made after the close shows a new notification.
+            sent.serverID = 0;
+            continue;
+        }
+        sent.serverID = shownID;
+        // Not every service honours an expiry, so the panel closes it.
+        if (shown.closeAfter.count() > 0 && shownID != 0) {
+            QTimer::singleShot(shown.closeAfter, this,
+                               [this, id, post = content.post] { closeUnlessReplaced(id, post); });
         }
     }
-    m_entries[id].sending = false;
+    const auto entry = m_entries.find(id);
+    entry->sending = false;
+    if (entry->serverID == 0)
+        m_entries.erase(entry);
+    --m_sending;
+    settleIfIdle();
+}
+
+QCoro::Task<> FreedesktopNotifier::sendClose(uint serverID)
+{
+    if (serverID == 0)
+        co_return;
+    m_activationTokens.remove(serverID);
+    const QPointer<FreedesktopNotifier> alive(this);
+    QDBusMessage close = methodCall(u"CloseNotification"_s);
+    close << quint32(serverID);
+    ++m_closesOut;
+    const QDBusPendingCall call = m_bus.asyncCall(close);
+    // An error only means it was closed already.
+    co_await call;
+    if (!alive)
+        co_return;
+    --m_closesOut;
+    settleIfIdle();
+}
+
+void FreedesktopNotifier::settleIfIdle()
+{
+    if (!busy())
+        Q_EMIT settled();
 }
 
 QHash<QString, FreedesktopNotifier::Entry>::iterator FreedesktopNotifier::entryFor(uint serverID)
@@ -196,11 +267,8 @@ QHash<QString, FreedesktopNotifier::Entry>::iterator FreedesktopNotifier::entryF
 void FreedesktopNotifier::closeUnlessReplaced(const QString &id, quint64 post)
 {
     const auto entry = m_entries.constFind(id);
-    if (entry == m_entries.cend() || entry->posts != post || entry->serverID == 0)
-        return;
-    QDBusMessage close = methodCall(u"CloseNotification"_s);
-    close << quint32(entry->serverID);
-    m_bus.asyncCall(close);
+    if (entry != m_entries.cend() && entry->latest == post)
+        close(id);
 }
 
 void FreedesktopNotifier::onActivationToken(uint serverID, const QString &token)
@@ -228,23 +296,34 @@ void FreedesktopNotifier::onNotificationClosed(uint serverID, uint reason)
     const auto entry = entryFor(serverID);
     if (entry == m_entries.end())
         return;
-    // The next post under this id shows a new notification.
-    if (entry->sending)
+    // The next post under this id shows a new notification; one on its way
+    // now shows it again.
+    if (entry->sending) {
         entry->serverID = 0;
-    else
-        m_entries.erase(entry);
+        return;
+    }
+    const QString id = entry.key();
+    m_entries.erase(entry);
+    if (onClosed)
+        onClosed(id);
 }
 
 void FreedesktopNotifier::forgetService()
 {
     m_serverReadsMarkup.reset();
     m_activationTokens.clear();
+    QStringList gone;
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
         if (entry->sending) {
             entry->serverID = 0;
             ++entry;
         } else {
+            gone.append(entry.key());
             entry = m_entries.erase(entry);
         }
+    }
+    for (const QString &id : std::as_const(gone)) {
+        if (onClosed)
+            onClosed(id);
     }
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -28,14 +29,28 @@ public:
     QCoro::Task<bool> request() override;
     QCoro::Task<bool> refresh() override;
     void show(const Notification &notification) override;
+    void close(const QString &id) override;
 
     bool authorized() const { return m_authorized; }
+
+    // Resolves once the service has answered every call sent so far, or
+    // after `bound`.
+    QCoro::Task<> flush(std::chrono::milliseconds bound);
+    // The panel is quitting: withdraws every notification it still shows,
+    // posts no more, and resolves once the service has had every call (a
+    // call still queued when the process ends never leaves), or after
+    // `bound`.
+    QCoro::Task<> closeAll(std::chrono::milliseconds bound);
 
     // Run on a click, before onOpen, to bring the window forward. `token` is
     // the XDG activation token the service sent with the click (empty when it
     // sent none); on Wayland it must be set as XDG_ACTIVATION_TOKEN before
     // the window asks to be activated.
     std::function<void(const QString &token)> raiseWindow;
+
+Q_SIGNALS:
+    // Every call sent has been answered.
+    void settled();
 
 private Q_SLOTS:
     void onActionInvoked(uint serverID, const QString &action);
@@ -47,24 +62,28 @@ private:
     struct Content {
         Notification notification;
         bool carriesSound = false;
-        // Which post under the identifier this is.
+        // Which post this is, counted over every identifier.
         quint64 post = 0;
     };
     // One of our identifiers: the service's id for its notification on show,
-    // the newest content still to be sent while a Notify is in flight, and
-    // how many posts it has had.
+    // the newest content still to be sent while a Notify is in flight, its
+    // newest post, and whether it was closed while a Notify was in flight.
     struct Entry {
         uint serverID = 0;
         bool sending = false;
         std::optional<Content> next;
-        quint64 posts = 0;
+        quint64 latest = 0;
+        bool closeOnArrival = false;
     };
 
     QCoro::Task<bool> askServer();
     QCoro::Task<> deliver(QString id);
+    QCoro::Task<> sendClose(uint serverID);
     QHash<QString, Entry>::iterator entryFor(uint serverID);
     // Closes the notification of `id` unless a newer post has replaced it.
     void closeUnlessReplaced(const QString &id, quint64 post);
+    bool busy() const { return m_sending > 0 || m_closesOut > 0; }
+    void settleIfIdle();
 
     SoundPlayer &m_sound;
     std::function<bool()> m_isActive;
@@ -79,4 +98,9 @@ private:
     std::optional<bool> m_serverReadsMarkup;
     QHash<QString, Entry> m_entries;
     QHash<uint, QString> m_activationTokens;
+    quint64 m_posts = 0;
+    // Identifiers with a Notify in flight, and CloseNotification calls unanswered.
+    int m_sending = 0;
+    int m_closesOut = 0;
+    bool m_quitting = false;
 };

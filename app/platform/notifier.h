@@ -26,8 +26,8 @@ struct Notification {
 };
 
 // The desktop's notification service: asks for permission, reports whether it
-// is given, and posts a notification at once under an identifier (a newer
-// one with the same identifier replaces the older one).
+// is given, posts a notification at once under an identifier (a newer one
+// with the same identifier replaces the older one) and withdraws it again.
 class Notifier {
 public:
     virtual ~Notifier() = default;
@@ -44,7 +44,14 @@ public:
     {
         show({.id = id, .title = title, .body = body, .sound = sound});
     }
+    // Withdraws the notification under `id`; one still on its way to the
+    // service is withdrawn as soon as it gets there. An id with nothing shown
+    // is left alone.
+    virtual void close(const QString &id) = 0;
 
     // Run when the user clicks a notification.
     std::function<void()> onOpen;
+    // Run when a notification went away without the panel closing it: the
+    // user dismissed or clicked it, or the service let it expire.
+    std::function<void(const QString &id)> onClosed;
 };

@@ -38,6 +38,10 @@ public:
     QList<Post> posts;
     // The same posts, whole.
     QList<Notification> shown;
+    // The ids the store withdrew, in order.
+    QStringList closed;
+    // The ids posted and neither withdrawn nor dismissed since, oldest post first.
+    QStringList onScreen;
 
     // The posts about orders: everything but the news of the connection.
     QList<Post> orderPosts() const
@@ -66,6 +70,19 @@ public:
     {
         posts.append({notification.id, notification.title, notification.body, notification.sound});
         shown.append(notification);
+        onScreen.removeOne(notification.id);
+        onScreen.append(notification.id);
+    }
+    void close(const QString &id) override
+    {
+        closed.append(id);
+        onScreen.removeOne(id);
+    }
+    // The user dismisses the notification under `id`.
+    void dismiss(const QString &id)
+    {
+        if (onScreen.removeOne(id) && onClosed)
+            onClosed(id);
     }
 };
 

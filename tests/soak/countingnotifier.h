@@ -27,4 +27,5 @@ public:
         else
             ++posts[notification.id];
     }
+    void close(const QString &) override {}
 };
