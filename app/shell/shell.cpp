@@ -72,8 +72,8 @@ Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
     Store::setInstance(m_store.get());
 
     m_quitCheck = new QuitCheck(*m_store, {}, this);
-    connect(m_quitCheck, &QuitCheck::quitApproved, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+    connect(
+        m_quitCheck, &QuitCheck::quitApproved, this, [this] { quit(); }, Qt::QueuedConnection);
 
     connect(&instance, &SingleInstance::activationRequested, this, &Shell::showWindow);
     m_notifier->raiseWindow = [this](const QString &token) { showWindow(token.toUtf8()); };
@@ -185,4 +185,15 @@ void Shell::showWindow(const QByteArray &activationToken)
 void Shell::requestQuit()
 {
     m_quitCheck->requestQuit();
+}
+
+QCoro::Task<> Shell::quit()
+{
+    if (std::exchange(m_quitting, true))
+        co_return;
+    // The orders' notifications would outlive the panel. Their withdrawal
+    // must reach the desktop before the process ends, but may not hold the
+    // quit up for long.
+    co_await m_notifier->closeAll(std::chrono::seconds(1));
+    QCoreApplication::quit();
 }

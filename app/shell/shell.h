@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -49,6 +51,8 @@ private:
     // does not show waits for it.
     void afterFirstFrame(std::function<void()> work);
     void startTrayIcon();
+    // Withdraws the panel's notifications, then quits.
+    QCoro::Task<> quit();
 
     // First: made while the session bus, which the services need, connects.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -64,4 +68,5 @@ private:
     TrayIcon *m_tray = nullptr;
     QuitCheck *m_quitCheck = nullptr;
     LaunchWarmUp &m_warmUp;
+    bool m_quitting = false;
 };
