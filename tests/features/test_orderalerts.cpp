@@ -1,7 +1,8 @@
 // What keeps an order from going unseen: the notification when the server has
 // been out of reach for a minute and when it is back, the reminder a minute
 // before an order's reply deadline, and per-order notifications that stay on
-// screen until someone acts.
+// screen while the order waits. (What a desktop then shows is tested against
+// a notification service of its own in tests/platform.)
 
 #include "features/orders/ordertexts.h"
 #include "storefixture.h"
@@ -150,6 +151,8 @@ void OrderAlertsTest::reminderAMinuteBeforeTheDeadline()
         f->clock.advance(1s);
         QVERIFY(f->repliesArrived("business-orders"));
     }
+    // The server may list it as waiting still: nothing of it stays on screen.
+    QCOMPARE(f->notifier.onScreen, QStringList());
 
     const QList<Notification> shown = f->notifier.shownAs(u"o1"_s);
     QList<Notification> reminded;
@@ -180,11 +183,16 @@ void OrderAlertsTest::orderNotificationsStay()
     f->answer("business-orders",
               ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted")}));
     poll();
-    QCOMPARE(f->notifier.shown.size(), 2);
-    QCOMPARE(f->notifier.shown.last().id, u"b"_s);
-    QCOMPARE(f->notifier.shown.last().urgency, Notification::Urgency::critical);
-    QVERIFY(f->notifier.shown.last().resident);
-    QCOMPARE(f->notifier.shown.last().closeAfter, 0ms);
+    QCOMPARE(f->notifier.shownAs(u"b"_s).size(), 1);
+    const Notification order = f->notifier.shownAs(u"b"_s).first();
+    QCOMPARE(order.urgency, Notification::Urgency::critical);
+    QVERIFY(order.resident);
+    QCOMPARE(order.closeAfter, 0ms);
+    // The summary keeps its count current, and its own timing.
+    QCOMPARE(f->notifier.shown.last().id, u"waiting"_s);
+    QCOMPARE(f->notifier.shown.last().body, u"۲"_s + OrderTexts::waitingSuffix());
+    QCOMPARE(f->notifier.shown.last().urgency, Notification::Urgency::normal);
+    QCOMPARE(f->notifier.onScreen, (QStringList{u"b"_s, u"waiting"_s}));
 }
 
 QTEST_GUILESS_MAIN(OrderAlertsTest)

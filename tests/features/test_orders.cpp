@@ -211,15 +211,18 @@ void StoreOrdersTest::announcesEachNewOrderOnce()
               ordersJson({orderJson("a", "submitted"), orderJson("b", "submitted"),
                           orderJson("c", "submitted", "57")}));
     f->clock.advance(5s);
-    QTRY_COMPARE(f->notifier.posts.size(), 1);
-    QCOMPARE(f->notifier.posts.first(),
-             (Post{u"c"_s, u"کافه · سفارش تازه 57"_s, u"۲ × a — ۹۵۰ تومان"_s, true}));
+    // The summary, still on screen, counts the new order too, without a
+    // second sound.
+    QTRY_COMPARE(f->notifier.posts.size(), 2);
+    QCOMPARE(f->notifier.posts,
+             (QList<Post>{{u"c"_s, u"کافه · سفارش تازه 57"_s, u"۲ × a — ۹۵۰ تومان"_s, true},
+                          {u"waiting"_s, u"کافه"_s, u"۳"_s + OrderTexts::waitingSuffix(), false}}));
 
     f->store->notifications()->setSound(false);
     QCOMPARE(f->preferences.soundValue, false);
     f->clock.advance(5s);
     StoreFixture::settle();
-    QCOMPARE(f->notifier.posts.size(), 1); // nothing new, nothing announced
+    QCOMPARE(f->notifier.posts.size(), 2); // nothing new, nothing announced
 }
 
 void StoreOrdersTest::summarisesAfterTheServerWasAway_data()

@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,7 +31,7 @@ QString orderBody(const Order &order)
            Fa::number(order.total) + OrderTexts::tomanSuffix();
 }
 
-// An order to answer stays on screen until the user acts on it.
+// An order to answer stays on screen while it waits.
 Notification orderNotification(const Order &order, const QString &placeTitle, bool sound)
 {
     return {
@@ -49,6 +51,30 @@ QString connectionID()
 }
 constexpr std::chrono::seconds reconnectedShownFor{5};
 
+QString summaryID()
+{
+    return u"waiting"_s;
+}
+
+// Of the orders in `waiting` named in `fresh`, the newest few, oldest first:
+// those created last, and of orders created together the later in the list.
+QList<Order> newestAmong(const QList<Order> &waiting, const QStringList &fresh, qsizetype few)
+{
+    QList<Order> found;
+    QSet<QString> seen;
+    for (auto order = waiting.crbegin(); order != waiting.crend(); ++order) {
+        if (fresh.contains(order->id) && !seen.contains(order->id)) {
+            seen.insert(order->id);
+            found.append(*order);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Order &a, const Order &b) { return a.created > b.created; });
+    found.resize(std::min(found.size(), few));
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
 } // namespace
 
 Notifications::Notifications(PlaceContext &context, Services services, QObject *parent)
@@ -58,6 +84,10 @@ Notifications::Notifications(PlaceContext &context, Services services, QObject *
     , m_sound(services.preferences.sound().value_or(false))
     , m_startAtLogin(services.autostart.enabled())
 {
+    m_services.notifier.onClosed = [alive = QPointer(this)](const QString &id) {
+        if (alive)
+            alive->forget(id);
+    };
 }
 
 void Notifications::setStartAtLogin(bool on)
@@ -124,7 +154,10 @@ void Notifications::observe(const QList<Order> &waiting)
     QStringList ids;
     for (const Order &order : waiting)
         ids.append(order.id);
-    announce(m_watch.observe(ids), waiting);
+    const OrderWatch::Notice notice = m_watch.observe(ids);
+    m_expired.intersect(m_watch.known);
+    withdrawAnswered();
+    announce(notice, waiting);
     showBadge(waiting.size());
 }
 
@@ -136,26 +169,109 @@ QString Notifications::placeTitle() const
 
 void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
 {
-    const QString title = placeTitle();
-    if (const auto *summary = std::get_if<OrderWatch::Waiting>(&notice)) {
-        m_services.notifier.post(u"waiting"_s, title,
-                                 Fa::number(summary->count) + OrderTexts::waitingSuffix(), m_sound);
+    // One sound for the poll, however many orders it brings.
+    bool sound = m_sound;
+    if (std::holds_alternative<OrderWatch::Waiting>(notice)) {
+        showSummary(false, sound);
         return;
     }
     const auto *fresh = std::get_if<OrderWatch::Fresh>(&notice);
-    if (!fresh)
+    if (!fresh) {
+        updateSummary();
         return;
-    for (const Order &order : waiting) {
-        if (fresh->ids.contains(order.id))
-            m_services.notifier.show(orderNotification(order, title, m_sound));
     }
+    const QString title = placeTitle();
+    const QList<Order> shown = newestAmong(waiting, fresh->ids, shownAtMost);
+    bool untold = shown.size() < fresh->ids.size();
+    for (const Order &order : shown)
+        untold |= showOrder(orderNotification(order, title, std::exchange(sound, false)));
+    if (untold)
+        showSummary(true, false);
+    else
+        updateSummary();
+}
+
+bool Notifications::showOrder(const Notification &notification)
+{
+    bool pushedOut = false;
+    if (!m_shown.removeOne(notification.id) && m_shown.size() >= shownAtMost) {
+        m_services.notifier.close(m_shown.takeFirst());
+        pushedOut = true;
+    }
+    m_shown.append(notification.id);
+    m_services.notifier.show(notification);
+    return pushedOut;
+}
+
+void Notifications::withdrawAnswered()
+{
+    for (auto id = m_shown.begin(); id != m_shown.end();) {
+        if (m_watch.known.contains(*id)) {
+            ++id;
+        } else {
+            m_services.notifier.close(*id);
+            id = m_shown.erase(id);
+        }
+    }
+}
+
+qsizetype Notifications::stillWaiting() const
+{
+    return std::count_if(m_watch.known.cbegin(), m_watch.known.cend(),
+                         [this](const QString &id) { return !m_expired.contains(id); });
+}
+
+void Notifications::showSummary(bool standing, bool sound)
+{
+    const qsizetype count = stillWaiting();
+    if (count == 0)
+        return;
+    m_summary = Summary{count, standing || (m_summary && m_summary->standing)};
+    const auto urgency =
+        m_summary->standing ? Notification::Urgency::critical : Notification::Urgency::normal;
+    m_services.notifier.show({.id = summaryID(),
+                              .title = placeTitle(),
+                              .body = Fa::number(count) + OrderTexts::waitingSuffix(),
+                              .sound = sound,
+                              .urgency = urgency,
+                              .resident = m_summary->standing});
+}
+
+void Notifications::updateSummary()
+{
+    if (!m_summary)
+        return;
+    if (stillWaiting() == 0) {
+        m_summary.reset();
+        m_services.notifier.close(summaryID());
+    } else if (stillWaiting() != m_summary->count) {
+        showSummary(m_summary->standing, false);
+    }
+}
+
+void Notifications::forget(const QString &id)
+{
+    if (id == summaryID())
+        m_summary.reset();
+    else
+        m_shown.removeOne(id);
 }
 
 void Notifications::remind(const Order &order)
 {
     Notification reminder = orderNotification(order, placeTitle(), m_sound);
     reminder.title += OrderTexts::reminderSuffix();
-    m_services.notifier.show(reminder);
+    if (showOrder(reminder))
+        showSummary(true, false);
+}
+
+void Notifications::expired(const Order &order)
+{
+    if (m_shown.removeOne(order.id))
+        m_services.notifier.close(order.id);
+    if (m_watch.known.contains(order.id))
+        m_expired.insert(order.id);
+    updateSummary();
 }
 
 void Notifications::tellOutage()
@@ -176,6 +292,11 @@ void Notifications::tellReconnected()
 
 void Notifications::clear()
 {
+    for (const QString &id : std::exchange(m_shown, {}))
+        m_services.notifier.close(id);
+    if (std::exchange(m_summary, std::nullopt))
+        m_services.notifier.close(summaryID());
+    m_expired.clear();
     m_watch.reset();
     m_services.badge.clear();
 }

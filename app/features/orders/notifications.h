@@ -5,19 +5,27 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
 #include <QCoroTask>
+
+#include <optional>
 
 class Autostart;
 class Badge;
 class Notifier;
+struct Notification;
 class PlaceContext;
 class Preferences;
 class SoundPlayer;
 
 // Telling the user about orders that wait for an answer: a desktop
-// notification for each new one (or one summary when the panel cannot tell
-// which are new), the count on the application's icon, and the sound.
+// notification for each new one, the count on the application's icon, and the
+// sound, once per poll. At most three orders have a notification at once, the
+// newest; a summary of how many wait tells of the rest, and of them all when
+// the panel cannot tell which are new. An order's notification is withdrawn
+// as soon as the order stops waiting, and the summary once none waits.
 class Notifications : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
@@ -61,8 +69,14 @@ public:
     void tellReconnected();
     // A minute is left to answer this order.
     void remind(const Order &order);
-    // The place was left: forget what was announced and clear the count.
+    // The time to answer this order has run out.
+    void expired(const Order &order);
+    // The place was left: withdraw and forget what was announced, and clear
+    // the count.
     void clear();
+
+    // Orders with a notification on screen at once.
+    static constexpr qsizetype shownAtMost = 3;
 
 Q_SIGNALS:
     void soundChanged();
@@ -70,7 +84,24 @@ Q_SIGNALS:
     void startAtLoginChanged();
 
 private:
+    struct Summary {
+        qsizetype count = 0;
+        // Tells of orders left without a notification of their own, so it
+        // stays like theirs; the one after a start or an outage does not.
+        bool standing = false;
+    };
+
     void announce(const OrderWatch::Notice &notice, const QList<Order> &waiting);
+    // Shows an order's notification among the newest; true when it pushed
+    // out the oldest one.
+    bool showOrder(const Notification &notification);
+    void withdrawAnswered();
+    void showSummary(bool standing, bool sound);
+    // Keeps the summary's count current while it is shown.
+    void updateSummary();
+    qsizetype stillWaiting() const;
+    // The desktop let a notification go.
+    void forget(const QString &id);
     void setAllowed(bool allowed);
     QString placeTitle() const;
     void showBadge(qsizetype waiting);
@@ -78,6 +109,11 @@ private:
     PlaceContext &m_context;
     Services m_services;
     OrderWatch m_watch;
+    // The orders whose notification is on screen, oldest post first.
+    QStringList m_shown;
+    std::optional<Summary> m_summary;
+    // Orders still listed as waiting whose time to answer has run out.
+    QSet<QString> m_expired;
     bool m_sound = false;
     bool m_allowed = false;
     bool m_startAtLogin = false;

@@ -47,8 +47,10 @@ OpenOrders::OpenOrders(PlaceContext &context, Notifications &notifications, Cloc
     , m_clock(clock)
     , m_printer(printer)
     , m_countdownClock(clock)
-    , m_reminders(clock, m_countdownClock,
-                  [&notifications](const Order &order) { notifications.remind(order); })
+    , m_reminders(
+          clock, m_countdownClock,
+          {.remind = [&notifications](const Order &order) { notifications.remind(order); },
+           .expired = [&notifications](const Order &order) { notifications.expired(order); }})
     , m_active(RecordRoles::orderKey,
                RecordRoles::order([this](const QString &id) { return isBusy(id); }))
 {
