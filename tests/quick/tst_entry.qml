@@ -250,7 +250,7 @@ Item {
             return [
                 {tag: "address", show: () => Harness.showServer(), field: "serverField", name: "نشانی سرور"},
                 {tag: "username", show: () => Harness.showSignIn(), field: "usernameField", name: "نام کاربری"},
-                {tag: "password", show: () => Harness.showSignIn(), field: "passwordField", name: "رمز"},
+                {tag: "password", show: () => Harness.showSignIn(), field: "passwordField", name: "رمز عبور"},
             ];
         }
 

@@ -71,7 +71,7 @@ Item {
                     tag: "signIn",
                     phase: Store.Phase.signIn,
                     show: () => Harness.showSignIn(),
-                    texts: ["با حساب همین برنامه وارد شو. فقط کسب‌وکارهایی را می‌بینی که مدیریت‌شان به تو سپرده شده است.", "نام کاربری", "رمز", Harness.serverAddress],
+                    texts: ["با حساب همین برنامه وارد شو. فقط کسب‌وکارهایی را می‌بینی که مدیریت‌شان به تو سپرده شده است.", "نام کاربری", "رمز عبور", Harness.serverAddress],
                     pills: ["ورود", "تغییر نشانی سرور"],
                     fields: ["usernameField", "passwordField"]
                 },

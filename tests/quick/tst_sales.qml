@@ -258,7 +258,7 @@ Item {
 
             dialog.selectedFile = "file:///nonexistent-folder/report.csv";
             dialog.accept();
-            tryCompare(Store.messages, "toast", "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کنید.");
+            tryCompare(Store.messages, "toast", "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کن.");
         }
 
         function test_invalidRangeAsksNothing() {

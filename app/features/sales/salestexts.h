@@ -37,7 +37,7 @@ inline QString exported()
 inline QString exportFailed()
 {
     return QStringLiteral(
-        "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کنید.");
+        "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کن.");
 }
 
 } // namespace SalesTexts

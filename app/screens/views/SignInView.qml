@@ -35,7 +35,7 @@ Entry {
     }
 
     PlainLabel {
-        text: "رمز"
+        text: "رمز عبور"
         font.weight: Font.Medium
     }
 
@@ -45,12 +45,12 @@ Entry {
         Layout.fillWidth: true
         echoMode: TextInput.Password
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-        Accessible.name: "رمز"
+        Accessible.name: "رمز عبور"
         // Qt blanks the name of a password field, and sets its description
         // to the placeholder once assistive technology is on; screen
         // readers read the description, so it keeps the field's name.
-        Accessible.description: "رمز"
-        Accessible.onDescriptionChanged: Accessible.description = "رمز"
+        Accessible.description: "رمز عبور"
+        Accessible.onDescriptionChanged: Accessible.description = "رمز عبور"
         onAccepted: view.submit()
     }
 
