@@ -175,10 +175,14 @@ int main(int argc, char *argv[])
     }
 
     const QDir binaries(QCoreApplication::applicationDirPath());
-    Program floor{"floor", binaries.filePath(u"bench_startup_floor"_s), {}, u"floor"_s, {}, {}};
-    Program panel{
-        "panel", binaries.filePath(u"tavrin-panel"_s), {u"--report-first-frame"_s}, u"server"_s, {},
-        {}};
+    Program floor{"floor", binaries.filePath(u"bench_startup_floor"_s), {}, u"floor"_s, {}, {}, {}};
+    Program panel{"panel",
+                  binaries.filePath(u"tavrin-panel"_s),
+                  {u"--report-first-frame"_s},
+                  u"server"_s,
+                  {},
+                  {},
+                  {}};
 
     // One cache folder for every launch, filled by an uncounted first launch
     // of each, as on a machine where both have run before.
