@@ -47,3 +47,9 @@ function named(item, name) {
     const found = findAll(item, i => i.objectName === name);
     return found.length ? found[0] : null;
 }
+
+// Whether every order card under `item` takes clicks again: a card that
+// just appeared, moved or changed its answers refuses them for a moment.
+function settled(item) {
+    return findAll(item, i => i.objectName === "clickGuard" && i.settling).length === 0;
+}

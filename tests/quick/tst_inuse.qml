@@ -349,7 +349,7 @@ Item {
                 verify(root);
             }
             if (data.reason) {
-                tryVerify(() => H.pill(root, "رد کردن"));
+                tryVerify(() => H.pill(root, "رد کردن") && H.settled(root));
                 mouseClick(H.pill(root, "رد کردن"));
                 tryCompare(findChild(root, "reasonSheet"), "opened", true);
             }

@@ -58,6 +58,15 @@ Item {
             return found.length === 1 ? found[0] : null;
         }
 
+        // The card of order `id` once it takes clicks: one that just
+        // appeared, moved or changed its answers refuses them for a moment.
+        function settled(root, id) {
+            tryVerify(() => card(root, id) !== null);
+            const shown = card(root, id);
+            tryVerify(() => !H.named(shown, "clickGuard").settling, 2000);
+            return shown;
+        }
+
         function cleanup() {
             Store.orders.dismissReason();
             // An answer ends with a poll; let it land before the next test.
@@ -197,7 +206,7 @@ Item {
         // Each card prints its own order, by mouse, keyboard or screen reader.
         function test_printButton_data() {
             return [
-                {tag: "mouse", press: b => mouseClick(b)},
+                {tag: "mouse", settle: true, press: b => mouseClick(b)},
                 {tag: "keyboard", press: b => { b.forceActiveFocus(); keyClick(Qt.Key_Return); }},
                 {tag: "screen reader", press: b => verify(Accessibility.press(b))},
             ];
@@ -207,8 +216,9 @@ Item {
             const root = showOrders([order({id: "o1", number: "7", customer: "Sara"}),
                                      order({id: "o2", number: "8", customer: "Reza",
                                             status: "accepted"})]);
+            // The keyboard and a screen reader need not wait for a new card.
             tryVerify(() => card(root, "o2") !== null);
-            const button = H.named(card(root, "o2"), "printButton");
+            const button = H.named(data.settle ? settled(root, "o2") : card(root, "o2"), "printButton");
             verify(button);
             const face = Accessibility.describe(button);
             compare(face.name, "چاپ سفارش 8");
@@ -229,8 +239,7 @@ Item {
                 [order({id: "h1", number: "31", status: "completed", customer: "Sara"})], serverTime));
             mouseClick(H.named(root, "historyButton"));
             tryVerify(() => Store.history.shown);
-            tryVerify(() => card(root, "h1") !== null);
-            const shown = card(root, "h1");
+            const shown = settled(root, "h1");
             compare(H.pillTexts(shown), ["چاپ"]);
             mouseClick(H.named(shown, "printButton"));
             compare(Harness.printedTickets().length, 1);
@@ -291,8 +300,7 @@ Item {
                 [order({id: "h1", status: "ready", updated: serverTime - 10})], serverTime));
             mouseClick(H.named(root, "historyButton"));
             tryVerify(() => Store.history.shown);
-            const shown = card(root, "h1");
-            verify(shown);
+            const shown = settled(root, "h1");
             Harness.answer("order-status", '{"order":' + order({id: "h1", status: "completed"}) + '}');
             mouseClick(H.pill(shown, "تحویل شد"));
             tryVerify(() => Harness.requestCount("order-status") === 1);
@@ -382,7 +390,7 @@ Item {
             const root = showOrders([order({id: "o1"}), order({id: "o2"})]);
             Harness.answer("order-status", '{"order":' + order({id: "o1", status: "accepted"}) + '}',
                            200, 400);
-            mouseClick(H.pill(card(root, "o1"), "پذیرفتن"));
+            mouseClick(H.pill(settled(root, "o1"), "پذیرفتن"));
             tryVerify(() => Harness.requestCount("order-status") === 1);
             compare(Harness.lastRequest("order-status"),
                     {id: "o1", status: "accepted", expected: "submitted"});
@@ -412,10 +420,152 @@ Item {
             compare(list.indexAt(list.width / 2, y + 30), first);
         }
 
+        function centre(root, item) {
+            return item.mapToItem(root, item.width / 2, item.height / 2);
+        }
+
+        function waitingOrders(ids) {
+            return ids.map((id, i) => order({id: id, number: String(7 + i)}));
+        }
+
+        // The pointer rests where the user aimed while the cards move under
+        // it; what lands there is never answered.
+        function test_clicksLandOnlyOnTheAimedOrder_data() {
+            return [
+                {tag: "double-click on accept", aim: "o1",
+                 gesture: (root, at) => mouseDoubleClickSequence(root, at.x, at.y)},
+                {tag: "two clicks 150 ms apart", aim: "o1",
+                 gesture: (root, at) => { mouseClick(root, at.x, at.y); wait(150);
+                                          mouseClick(root, at.x, at.y); }},
+                {tag: "click as a poll removes the card above", aim: "o2", sent: 0,
+                 gesture: (root, at) => {
+                     Harness.answer("business-orders", Harness.orders(waitingOrders(["o2", "o3"]), serverTime));
+                     Harness.advance(5000);
+                     tryVerify(() => card(root, "o1") === null);
+                     mouseClick(root, at.x, at.y);
+                 }},
+                {tag: "click as a card appears above", aim: "o1", sent: 0,
+                 gesture: (root, at) => {
+                     Harness.answer("business-orders", Harness.orders(waitingOrders(["o0", "o1", "o2", "o3"]), serverTime));
+                     Harness.advance(5000);
+                     tryVerify(() => card(root, "o0") !== null);
+                     mouseClick(root, at.x, at.y);
+                 }},
+            ];
+        }
+
+        function test_clicksLandOnlyOnTheAimedOrder(data) {
+            const root = showOrders(waitingOrders(["o1", "o2", "o3"]));
+            const aimed = settled(root, data.aim);
+            const at = centre(root, H.pill(aimed, "پذیرفتن"));
+            const accepted = order({id: data.aim, status: "accepted"});
+            Harness.answer("order-status", '{"order":' + accepted + '}', 200, 50);
+            Harness.answer("business-orders", Harness.orders(
+                [order({id: "o2", number: "8"}), order({id: "o3", number: "9"}), accepted], serverTime));
+
+            // A loaded machine may take a while between the move and the
+            // click; the guard of the cards already shown waits for it.
+            H.findAll(root, i => i.objectName === "clickGuard").forEach(g => g.settleTime = 3000);
+            data.gesture(root, at);
+            wait(700);
+            tryVerify(() => Store.orders.busy.length === 0);
+            const sent = data.sent ?? 1;
+            compare(Harness.requestCount("order-status"), sent);
+            if (Harness.requestCount("order-status"))
+                compare(Harness.lastRequest("order-status").id, data.aim);
+        }
+
+        // A poll that lands while the button is held down waits for the
+        // release: the click answers the order it was pressed on.
+        function test_pollWaitsForThePressedButton() {
+            const root = showOrders(waitingOrders(["o1", "o2", "o3"]));
+            const aimed = settled(root, "o2");
+            const at = centre(root, H.pill(aimed, "پذیرفتن"));
+            Harness.answer("order-status", '{"order":' + order({id: "o2", status: "accepted"}) + '}');
+
+            mousePress(root, at.x, at.y);
+            Harness.answer("business-orders", Harness.orders(waitingOrders(["o2", "o3"]), serverTime));
+            Harness.advance(5000);
+            tryVerify(() => Harness.requestCount("business-orders") >= 2);
+            wait(100);
+            verify(card(root, "o1") !== null);
+            compare(centre(root, H.pill(aimed, "پذیرفتن")), at);
+            mouseRelease(root, at.x, at.y);
+
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            compare(Harness.lastRequest("order-status").id, "o2");
+            tryVerify(() => card(root, "o1") === null);
+        }
+
+        // At the deadline the card stops offering answers at once, before
+        // the server has expired the order.
+        function test_noAnswerPastTheDeadline() {
+            const root = showOrders([order({replyBy: serverTime + 2})]);
+            const shown = card(root, "o1");
+            verify(H.pill(shown, "پذیرفتن"));
+            Harness.advance(2000);
+            tryCompare(H.named(shown, "countdown"), "text", "· مهلت پاسخ تمام شد");
+            verify(!H.pill(shown, "پذیرفتن"));
+            verify(!H.pill(shown, "رد کردن"));
+            verify(H.named(shown, "printButton"));
+            // A press already on its way sends nothing and says why.
+            Store.orders.act(shown.order.record, "accepted");
+            compare(Store.messages.toast, "این سفارش دیگر منتظر پاسخ نیست.");
+            compare(Harness.requestCount("order-status"), 0);
+        }
+
+        // The server expired the order before the answer reached it.
+        function test_answerToAnExpiredOrderSaysSo() {
+            const root = showOrders([order({})]);
+            Harness.answer("order-status", '{"error":"x","order":' + order({status: "expired"}) + '}', 409);
+            Harness.answer("business-orders", Harness.orders([], serverTime));
+            mouseClick(H.pill(settled(root, "o1"), "پذیرفتن"));
+            tryCompare(Store.messages, "toast", "این سفارش دیگر منتظر پاسخ نیست.");
+            tryVerify(() => card(root, "o1") === null);
+        }
+
+        // The list follows the focus only where the keyboard moved it: after
+        // a click, focus that passes on (the clicked button went away, its
+        // card moved) leaves the list where the user scrolled it.
+        function test_onlyKeyboardFocusScrollsTheList() {
+            const orders = [];
+            for (let i = 0; i < 20; ++i)
+                orders.push(order({id: "o" + i, number: String(i)}));
+            const root = showOrders(orders);
+            const list = H.named(root, "orderList");
+            tryCompare(list, "count", 20);
+            list.positionViewAtIndex(8, ListView.Beginning);
+            const y = list.contentY;
+            verify(y > list.originY);
+
+            const accepted = order({id: "o9", number: "9", status: "accepted"});
+            Harness.answer("order-status", '{"order":' + accepted + '}');
+            Harness.answer("business-orders", Harness.orders(
+                orders.filter((o, i) => i !== 9).concat([accepted]), serverTime));
+            mouseClick(H.pill(settled(root, "o9"), "پذیرفتن"));
+            tryVerify(() => Store.orders.busy.length === 0);
+            compare(list.contentY, y);
+
+            // The print button of the card cut off by the foot of the view.
+            const below = H.findAll(list, i => i.objectName === "printButton"
+                                               && i.mapToItem(list, 0, 0).y > list.height)
+                          .sort((a, b) => a.mapToItem(list, 0, 0).y - b.mapToItem(list, 0, 0).y)[0];
+            verify(below);
+            below.forceActiveFocus();
+            waitForRendering(list);
+            compare(list.contentY, y);
+
+            keyClick(Qt.Key_Tab);
+            verify(list.contentY > y);
+            const focused = list.Window.activeFocusItem;
+            const top = focused.mapToItem(list, 0, 0).y;
+            verify(top >= 0 && top + focused.height <= list.height);
+        }
+
         // Opens the reason sheet for rejecting o1.
         function openReasonSheet() {
             const root = showOrders([order({})]);
-            mouseClick(H.pill(card(root, "o1"), "رد کردن"));
+            mouseClick(H.pill(settled(root, "o1"), "رد کردن"));
             compare(Store.orders.reasonRequest.status, "rejected");
             const sheet = findChild(root, "reasonSheet");
             tryCompare(sheet, "opened", true);

@@ -66,8 +66,19 @@ void OpenOrders::setActive(const QList<Order> &orders)
 
 void OpenOrders::showActive(const QList<Order> &orders)
 {
+    // Whatever a held poll brought is older than this.
+    m_heldBack.reset();
     m_active.apply(orders);
     Q_EMIT activeChanged();
+}
+
+void OpenOrders::holdLayout(bool held)
+{
+    if (m_layoutHeld == held)
+        return;
+    m_layoutHeld = held;
+    if (!held && m_heldBack)
+        showActive(*std::exchange(m_heldBack, std::nullopt));
 }
 
 int OpenOrders::waiting() const
@@ -164,7 +175,7 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
         m_countdownClock.setSkew(*reply.serverTime - m_clock.now());
     const QList<Order> orders = OrderFlow::sortActive(reply.items);
     const QList<Order> waiting = waitingAmong(orders);
-    const bool changed = active() != orders;
+    const bool changed = m_heldBack.value_or(active()) != orders;
     // The desktop is told everything first, in its usual order (reminders,
     // the connection, new orders), and the list and the screen take the poll
     // after: their update of a long list takes longer than the telling, and a
@@ -174,7 +185,9 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     if (m_connection.applied(m_clock.now()) == ConnectionWatch::Notice::back)
         m_notifications.tellReconnected();
     m_notifications.observe(waiting);
-    if (changed)
+    if (changed && m_layoutHeld)
+        m_heldBack = orders;
+    else if (changed)
         showActive(orders);
     setOffline(false);
     setLoaded(true);
@@ -208,6 +221,12 @@ void OpenOrders::act(const Order &order, const QString &status)
 
 void OpenOrders::act(const Order &order, const OrderFlow::Action &action)
 {
+    // The card stops offering answers at the deadline; a press that was
+    // already on its way must not send one either.
+    if (isSubmitted(order) && m_countdownClock.secondsLeft(order) < 1) {
+        m_context.messages().show(OrderTexts::noLongerWaiting());
+        return;
+    }
     if (OrderFlow::needsReason(action.status)) {
         m_reasonRequest = ReasonRequest{QUuid::createUuid(), order, action};
         Q_EMIT reasonRequestChanged();
@@ -292,8 +311,11 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
     }
     setActive(OrderFlow::adopt(*adopted, active()));
     m_context.actions().advance();
-    if (!result)
-        m_context.messages().show(OrderTexts::orderChangedElsewhere());
+    if (!result) {
+        const bool expired = adopted->status == u"expired";
+        m_context.messages().show(expired ? OrderTexts::noLongerWaiting()
+                                          : OrderTexts::orderChangedElsewhere());
+    }
     co_await poll();
     if (call.isCurrent())
         setBusy(order.id, false);
@@ -307,6 +329,7 @@ qint64 OpenOrders::secondsLeft(const QString &orderID) const
 
 void OpenOrders::clear()
 {
+    m_layoutHeld = false;
     setActive({});
     if (!m_busy.isEmpty()) {
         const QSet<QString> wasBusy = std::exchange(m_busy, {});

@@ -80,6 +80,9 @@ public:
     // An order card's print button: the card's own order, as a kitchen
     // ticket headed by the chosen place's title.
     Q_INVOKABLE void print(const Order &order);
+    // While the pointer is pressed on an order's button, a poll does not
+    // move the cards: the list takes the poll once it is let go.
+    Q_INVOKABLE void holdLayout(bool held);
     // The reason sheet's answer; an empty reason does nothing.
     Q_INVOKABLE void sendReason(const QString &reason);
     Q_INVOKABLE void dismissReason();
@@ -132,6 +135,9 @@ private:
     bool m_loaded = false;
     std::optional<ReasonRequest> m_reasonRequest;
     bool m_watching = false;
+    bool m_layoutHeld = false;
+    // The latest poll's list, kept back while the layout is held.
+    std::optional<QList<Order>> m_heldBack;
     // The poll out now, if any.
     std::optional<PlaceScope::Ticket> m_pollOut;
     bool m_started = false;

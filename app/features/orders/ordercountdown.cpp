@@ -104,6 +104,7 @@ void OrderCountdown::update()
         shown = {
             .waiting = true,
             .urgent = left <= urgentSeconds,
+            .expired = expired,
             .text = countdownPrefix() + digits + rest,
             .lead = countdownPrefix().trimmed(),
             .digits = digits,

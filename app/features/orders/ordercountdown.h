@@ -19,6 +19,9 @@ class OrderCountdown : public QObject {
     // Shown only for a waiting order, urgent from the last minute on.
     Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
     Q_PROPERTY(bool urgent READ urgent NOTIFY changed)
+    // The order still waits, but its deadline has passed: it can no longer
+    // be answered.
+    Q_PROPERTY(bool expired READ expired NOTIFY changed)
     // The whole text, "· ۱:۱۵ تا پایان مهلت پاسخ", and the same in three
     // words so that the digits can be drawn in cells of equal width.
     Q_PROPERTY(QString text READ text NOTIFY changed)
@@ -45,6 +48,7 @@ public:
 
     bool waiting() const { return m_shown.waiting; }
     bool urgent() const { return m_shown.urgent; }
+    bool expired() const { return m_shown.expired; }
     QString text() const { return m_shown.text; }
     QString lead() const { return m_shown.lead; }
     QString digits() const { return m_shown.digits; }
@@ -58,6 +62,7 @@ private:
     struct Shown {
         bool waiting = false;
         bool urgent = false;
+        bool expired = false;
         QString text;
         QString lead;
         QString digits;

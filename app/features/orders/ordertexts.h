@@ -10,6 +10,10 @@ inline QString orderChangedElsewhere()
 {
     return QStringLiteral("این سفارش در دستگاه دیگری تغییر کرده بود؛ وضعیت تازه نشان داده شد.");
 }
+inline QString noLongerWaiting()
+{
+    return QStringLiteral("این سفارش دیگر منتظر پاسخ نیست.");
+}
 inline QString waitingSuffix()
 {
     return QStringLiteral(" سفارش منتظر پاسخ شماست.");
@@ -40,7 +44,8 @@ inline QString reminderSuffix()
 }
 inline QString connectionLost()
 {
-    return QStringLiteral("بیش از یک دقیقه است که ارتباط با سرور قطع است؛ سفارش‌های تازه "
+    return QStringLiteral("بیش از یک دقیقه است که ارتباط با سرور قطع است؛ سفارش‌های "
+                          "تازه "
                           "دیده "
                           "نمی‌شوند.");
 }

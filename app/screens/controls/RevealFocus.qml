@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Window
+import Tavrin
 
 // Keeps the control with the keyboard focus in sight: when Tab moves the
 // focus to a control of `flickable` outside its view, the view scrolls just
 // enough to show it. In a list this also creates the rows that follow, so
-// that Tab can go on to them.
+// that Tab can go on to them. Focus a click gave stays where the user put
+// it: after a mouse answer the card may move in the list, the view does not.
 QtObject {
     id: follower
 
@@ -29,12 +31,16 @@ QtObject {
             view.contentY = Math.min(last, bottom - view.height);
     }
 
+    property InputOrigin origin: InputOrigin {
+        window: follower.flickable.Window.window
+    }
+
     property Connections focusWatch: Connections {
         target: follower.flickable.Window.window
 
         function onActiveFocusItemChanged() {
             const item = follower.flickable.Window.activeFocusItem;
-            if (item)
+            if (item && !follower.origin.pointer)
                 follower.reveal(item);
         }
     }

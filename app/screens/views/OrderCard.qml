@@ -9,6 +9,13 @@ import Tavrin.Core
 Card {
     id: card
 
+    // While one of the card's buttons is held down, a poll does not move the
+    // cards under the pointer.
+    component OrderButton: Pill {
+        onPressedChanged: Store.orders.holdLayout(pressed)
+        Component.onDestruction: if (pressed) Store.orders.holdLayout(false)
+    }
+
     // A row of one of the store's order lists, read through its roles.
     required property var order
     // Whether the answer buttons may be shown; a report shows none.
@@ -22,9 +29,25 @@ Card {
         replyBy: card.order.replyBy
     }
 
+    // The answers the card offers now: none once the deadline has passed.
+    readonly property var answers: actions && !countdown.expired ? order.actions : []
+    readonly property string answerStatuses: answers.map(answer => answer.status).join(" ")
+
     highlight: countdown.waiting
     Accessible.role: Accessible.Grouping
     Accessible.name: title.text
+
+    // A card that moved in the list, just appeared or changed its answers is
+    // not the one the pointer was aimed at.
+    onYChanged: clickGuard.disturb()
+    onAnswerStatusesChanged: clickGuard.disturb()
+
+    ClickGuard {
+        id: clickGuard
+        objectName: "clickGuard"
+        parent: card
+        anchors.fill: parent
+    }
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -199,9 +222,9 @@ Card {
             spacing: 8
 
             Repeater {
-                model: card.actions ? card.order.actions : []
+                model: card.answers
 
-                Pill {
+                OrderButton {
                     id: answer
 
                     required property var modelData
@@ -211,7 +234,7 @@ Card {
                     onClicked: Store.orders.act(card.order.record, answer.modelData.status)
                 }
             }
-            Pill {
+            OrderButton {
                 objectName: "printButton"
                 kind: ButtonKind.Quiet
                 text: "چاپ"
