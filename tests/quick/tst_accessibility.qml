@@ -102,6 +102,7 @@ Item {
 
         function showReasonSheet() {
             const root = showWorkspace();
+            tryVerify(() => H.settled(root));
             mouseClick(H.pill(root, "رد کردن"));
             const sheet = findChild(root, "reasonSheet");
             tryCompare(sheet, "opened", true);
@@ -168,7 +169,7 @@ Item {
             let y = p.y;
             for (let i = item.parent; i; i = i.parent) {
                 if (i.contentY !== undefined && i.contentItem !== undefined)
-                    y += i.contentY;
+                    y += i.contentY - (i.originY - i.topMargin);
             }
             return {right: p.x + item.width, middle: y + item.height / 2, height: item.height};
         }
@@ -288,7 +289,7 @@ Item {
                  target: root => H.named(root, "newOrderBanner"),
                  done: () => Store.tab === Store.Tab.orders && !Store.history.shown},
                 {tag: "sign-out", show: showWorkspace, target: root => H.named(root, "signOutButton"),
-                 done: () => Store.phase === Store.Phase.signIn},
+                 done: () => Store.messages.confirm.present},
                 {tag: "public menu link", show: () => showTab(Store.Tab.settings),
                  target: root => H.findAll(root, i => i.text === "دیدن منوی عمومی" && i.target !== undefined)[0],
                  done: () => Harness.openedLinks().length === 1},

@@ -202,11 +202,62 @@ Item {
             verify(!H.named(root, "offlineBanner"));
         }
 
-        function test_signOut() {
-            verify(Harness.enterWorkspace());
+        // Signing out ends the announcements, so it is never one click.
+        function test_signOutAsksFirst() {
+            verify(Harness.enterWorkspace(waitingOrders(2)));
             const root = show();
-            mouseClick(H.pill(root, "خروج"));
+            const button = H.pill(root, "خروج از حساب");
+            mouseClick(button);
+            const dialog = findChild(root, "confirmDialog");
+            tryCompare(dialog, "opened", true);
+            compare(Store.messages.confirm.message,
+                    "با خروج، سفارش‌های تازه دیگر اعلام نمی‌شوند. خارج می‌شوی؟");
+            mouseClick(H.pill(dialog.footer, "انصراف"));
+            tryCompare(dialog, "opened", false);
+            compare(Store.phase, Store.Phase.workspace);
+
+            mouseClick(button);
+            tryCompare(dialog, "opened", true);
+            mouseClick(H.pill(dialog.footer, "ادامه"));
             tryCompare(Store, "phase", Store.Phase.signIn);
+        }
+
+        // The banner lies over the tab's screen: the header and the tabs stay
+        // where the pointer expects them, and the screen keeps all of its top
+        // within reach.
+        function test_bannerMovesNothingAbove_data() {
+            return [
+                {tag: "menu", tab: Store.Tab.menu, page: "menuPage"},
+                {tag: "sales", tab: Store.Tab.sales, page: "salesList"},
+                {tag: "settings", tab: Store.Tab.settings, page: "settingsPage"},
+            ];
+        }
+
+        function test_bannerMovesNothingAbove(data) {
+            verify(Harness.enterWorkspace());
+            Store.requestTab(data.tab);
+            const root = show();
+            const tabs = H.named(root, "tabBar");
+            const switcher = H.named(root, "placeSwitcher");
+            const geometry = () => [tabs.mapToItem(root, 0, 0), tabs.width, tabs.height,
+                                    switcher.mapToItem(root, 0, 0)].map(JSON.stringify);
+            const before = geometry();
+            const page = H.named(root, data.page);
+            verify(page);
+            // The tab's own load has landed.
+            wait(300);
+            const pageTop = page.contentY;
+
+            Harness.answer("business-orders", waitingOrders(2));
+            Harness.advance(5000);
+            tryVerify(() => H.named(root, "newOrderBanner") !== null);
+            const banner = H.named(root, "newOrderBanner");
+            waitForRendering(root);
+            compare(geometry(), before);
+            verify(banner.mapToItem(root, 0, 0).y >= tabs.mapToItem(root, 0, tabs.height).y);
+            // Nothing on the page moved, and it now scrolls up past the banner.
+            compare(page.contentY, pageTop);
+            verify(page.contentY - (page.originY - page.topMargin) >= banner.height);
         }
     }
 }

@@ -12,6 +12,8 @@ Flickable {
 
     default property alias content: column.data
     readonly property real columnWidth: PageColumn.width(width)
+    // Room above the column for what the frame lays over the page's top.
+    property real topInset: 0
 
     contentHeight: column.implicitHeight + 40
     boundsBehavior: Flickable.StopAtBounds
@@ -22,6 +24,11 @@ Flickable {
 
     RevealFocus {
         flickable: page
+    }
+
+    TopInset {
+        flickable: page
+        inset: page.topInset
     }
 
     ColumnLayout {

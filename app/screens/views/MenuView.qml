@@ -16,6 +16,9 @@ import Tavrin.Core
 Item {
     id: view
 
+    // Room at the top for what the frame lays over the screen.
+    property real topInset: 0
+
     // The item being written in the new-item card.
     property string newName
     property string newPrice
@@ -241,6 +244,7 @@ Item {
 
         objectName: "menuPage"
         anchors.fill: parent
+        topInset: view.topInset
 
         RowLayout {
             Layout.fillWidth: true

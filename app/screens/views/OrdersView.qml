@@ -13,6 +13,9 @@ Item {
     id: view
     objectName: "ordersView"
 
+    // Room at the top for what the frame lays over the screen.
+    property real topInset: 0
+
     // The open orders or the history, below the screen's header.
     component OrderList: ListView {
         id: list
@@ -21,7 +24,6 @@ Item {
         readonly property real columnWidth: PageColumn.width(width)
 
         spacing: 10
-        topMargin: 20
         bottomMargin: 20
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
@@ -33,6 +35,19 @@ Item {
 
         RevealFocus {
             flickable: list
+        }
+
+        TopInset {
+            flickable: list
+            margin: 20
+            inset: view.topInset
+        }
+
+        // The history opens at its top, below the banner that opening it
+        // may bring.
+        onVisibleChanged: {
+            if (visible && history)
+                Qt.callLater(() => list.contentY = list.originY - list.topMargin);
         }
 
         header: Component {

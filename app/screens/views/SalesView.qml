@@ -14,6 +14,8 @@ import "pagecolumn.js" as PageColumn
 Item {
     id: view
 
+    // Room at the top for what the frame lays over the screen.
+    property real topInset: 0
     readonly property bool reported: Store.sales.summary.loaded
     readonly property real columnWidth: PageColumn.width(list.width)
     // A report is shown from its top, however much its header grows once it
@@ -93,7 +95,6 @@ Item {
         anchors.fill: parent
         model: view.reported ? Store.sales.orders : null
         spacing: 10
-        topMargin: 20
         bottomMargin: 20
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
@@ -106,6 +107,12 @@ Item {
 
         RevealFocus {
             flickable: list
+        }
+
+        TopInset {
+            flickable: list
+            margin: 20
+            inset: view.topInset
         }
 
         onMovementStarted: view.showTop = false

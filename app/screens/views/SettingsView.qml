@@ -11,6 +11,9 @@ import Tavrin.Core
 Item {
     id: view
 
+    // Room at the top for what the frame lays over the screen.
+    property real topInset: 0
+
     // The reply deadline on the stepper, in minutes.
     property int reply: 5
     // The account to give access to, and the role it gets.
@@ -90,7 +93,9 @@ Item {
     }
 
     ScrollingPage {
+        objectName: "settingsPage"
         anchors.fill: parent
+        topInset: view.topInset
 
             BusyIndicator {
                 objectName: "settingsProgress"

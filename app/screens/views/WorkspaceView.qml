@@ -5,13 +5,15 @@ import Tavrin
 import Tavrin.Core
 
 // The frame around the feature screens: title, place switcher, role and
-// sign-out, the offline and new-order banners, the tabs, and the current
-// tab's screen below.
+// sign-out, the offline banner, the tabs, and the current tab's screen below
+// with the new-order banner over its top.
 Item {
     id: workspace
 
     readonly property bool bannerShown: Store.showsNewOrderBanner(Store.orders.waiting, Store.tab,
                                                                   Store.history.shown)
+    // What the tab's screen leaves free at its top for the banner.
+    readonly property real bannerInset: bannerShown ? newOrderBanner.height + 8 : 0
 
     // A wireless signal crossed out.
     component OfflineIcon: Canvas {
@@ -98,8 +100,8 @@ Item {
                 Pill {
                     objectName: "signOutButton"
                     kind: ButtonKind.Quiet
-                    text: "خروج"
-                    onClicked: Store.signOut()
+                    text: "خروج از حساب"
+                    onClicked: Store.requestSignOut()
                 }
             }
 
@@ -140,10 +142,47 @@ Item {
                 }
             }
 
+            Flow {
+                objectName: "tabBar"
+                Layout.fillWidth: true
+                spacing: 8
+
+                Repeater {
+                    model: Store.tabs
+
+                    Pill {
+                        required property int modelData
+                        readonly property bool current: modelData === Store.tab
+
+                        kind: current ? ButtonKind.Selected : ButtonKind.Quiet
+                        text: Store.tabLabel(modelData, Store.orders.waiting)
+                        Accessible.selected: current
+                        onClicked: Store.requestTab(modelData)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.border
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Over the top of the tab's screen, so that nothing above it moves
+            // when it comes and goes; the screen makes room for it at its top.
             AbstractButton {
+                id: newOrderBanner
                 objectName: "newOrderBanner"
                 visible: workspace.bannerShown
-                Layout.fillWidth: true
+                z: 1
+                x: 20
+                y: 8
+                width: parent.width - 40
                 implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
                 leftPadding: 14
                 rightPadding: 14
@@ -172,44 +211,18 @@ Item {
                 FocusRing {}
             }
 
-            Flow {
-                objectName: "tabBar"
-                Layout.fillWidth: true
-                spacing: 8
-
-                Repeater {
-                    model: Store.tabs
-
-                    Pill {
-                        required property int modelData
-                        readonly property bool current: modelData === Store.tab
-
-                        kind: current ? ButtonKind.Selected : ButtonKind.Quiet
-                        text: Store.tabLabel(modelData, Store.orders.waiting)
-                        Accessible.selected: current
-                        onClicked: Store.requestTab(modelData)
+            Loader {
+                id: tabContent
+                objectName: "tabContent"
+                anchors.fill: parent
+                sourceComponent: {
+                    switch (Store.tab) {
+                    case Store.Tab.menu: return menuTab
+                    case Store.Tab.sales: return salesTab
+                    case Store.Tab.settings: return settingsTab
                     }
+                    return ordersTab
                 }
-            }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.border
-        }
-
-        Loader {
-            objectName: "tabContent"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: {
-                switch (Store.tab) {
-                case Store.Tab.menu: return menuTab
-                case Store.Tab.sales: return salesTab
-                case Store.Tab.settings: return settingsTab
-                }
-                return ordersTab
             }
         }
     }
@@ -217,25 +230,33 @@ Item {
     Component {
         id: ordersTab
 
-        OrdersView {}
+        OrdersView {
+            topInset: workspace.bannerInset
+        }
     }
 
     // Each tab's screen scrolls by itself, so that long lists stay virtualised.
     Component {
         id: menuTab
 
-        MenuView {}
+        MenuView {
+            topInset: workspace.bannerInset
+        }
     }
 
     Component {
         id: salesTab
 
-        SalesView {}
+        SalesView {
+            topInset: workspace.bannerInset
+        }
     }
 
     Component {
         id: settingsTab
 
-        SettingsView {}
+        SettingsView {
+            topInset: workspace.bannerInset
+        }
     }
 }
