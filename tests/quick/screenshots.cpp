@@ -91,6 +91,24 @@ bool enterWithOrders(ScreenHarness &h)
     return h.enterWorkspace(sampleOrders(h.fixture().clock.now()));
 }
 
+// The sample orders with `count` new ones waiting above them, as a busy
+// evening brings them in one poll.
+QString burstOrders(double serverTime, int count)
+{
+    QJsonObject sample = QJsonDocument::fromJson(sampleOrders(serverTime).toUtf8()).object();
+    QJsonArray items = sample[u"items"_s].toArray();
+    const QJsonObject waiting = items.first().toObject();
+    for (int i = 0; i < count; ++i) {
+        QJsonObject order = waiting;
+        order[u"id"_s] = u"o%1"_s.arg(1100 + i);
+        order[u"number"_s] = QString::number(1100 + i);
+        order[u"replyBy"_s] = serverTime + 120 + 10 * i;
+        items.insert(0, order);
+    }
+    sample[u"items"_s] = items;
+    return QString::fromUtf8(QJsonDocument(sample).toJson(QJsonDocument::Compact));
+}
+
 // Menu and settings screens
 
 // The places with "cafe" as `role` and a menu of several groups: an item
@@ -277,6 +295,44 @@ bool scrollToMiddle(Scene &scene)
     return scrollTo(scene, 0.5);
 }
 
+// Scrolled a little, a click on the first «پذیرفتن» in sight; the server
+// accepts it. The list should stay where it was scrolled.
+bool answerByMouse(Scene &scene)
+{
+    if (!scrollTo(scene, 0.15))
+        return false;
+    QQuickItem *content = scene.window.contentItem();
+    QTest::qWait(600); // cards that just came into sight take no click yet
+    QQuickItem *accept = findItem(content, [content](QQuickItem *item) {
+        const QPointF at = item->mapToItem(content, QPointF(0, 0));
+        return item->property("text").toString() == u"پذیرفتن"_s && at.y() > 0 &&
+               at.y() + item->height() < content->height();
+    });
+    if (!accept) {
+        std::fprintf(stderr, "no «پذیرفتن» in sight\n");
+        return false;
+    }
+    const double now = scene.harness.fixture().clock.now();
+    QJsonObject answered = QJsonDocument::fromJson(sampleOrders(now).toUtf8())
+                               .object()[u"items"_s]
+                               .toArray()
+                               .first()
+                               .toObject();
+    answered[u"status"_s] = u"accepted"_s;
+    scene.harness.answer(
+        u"order-status"_s,
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{u"order"_s, answered}}).toJson(QJsonDocument::Compact)));
+    const QPoint at =
+        accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2)).toPoint();
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, at);
+    ScreenHarness &harness = scene.harness;
+    const bool sent =
+        QTest::qWaitFor([&] { return harness.requestCount(u"order-status"_s) == 1; }, 5000);
+    QTest::qWait(300);
+    return sent;
+}
+
 // A one-day report, which the week's then replaces.
 QString dayReport()
 {
@@ -336,6 +392,17 @@ const QList<Shot> &shots()
              return h.store().tab() == Store::Tab::menu;
          }},
         {u"workspace-history"_s, showHistory},
+        {u"workspace-burst"_s,
+         [](ScreenHarness &h) {
+             return h.enterWorkspace(burstOrders(h.fixture().clock.now(), 20));
+         }},
+        {u"sign-out-question"_s,
+         [](ScreenHarness &h) {
+             if (!enterWithOrders(h))
+                 return false;
+             h.store().requestSignOut();
+             return h.store().messages()->confirm().has_value();
+         }},
         {u"workspace-reason"_s,
          [](ScreenHarness &h) {
              if (!enterWithOrders(h))
@@ -361,6 +428,7 @@ const QList<Shot> &shots()
         // In motion: scrolled half way, at the smallest size, after a larger
         // report, and after the desktop switched to dark.
         {u"orders-scrolled"_s, enterWithOrders, scrollToMiddle, smallest},
+        {u"orders-answered-by-mouse"_s, enterWithOrders, answerByMouse, smallest, true},
         {u"history-scrolled"_s, showHistory, scrollToMiddle},
         {u"menu-scrolled"_s, [](ScreenHarness &h) { return showMenu(h, false); }, scrollToMiddle,
          smallest},
