@@ -18,6 +18,11 @@ qint64 CountdownClock::secondsLeft(const Order &order) const
     return OrderFlow::replySecondsLeft(order, m_clock.now(), m_skew);
 }
 
+bool CountdownClock::pastDeadline(const Order &order) const
+{
+    return order.status == u"submitted" && order.replyBy > 0 && secondsLeft(order) < 1;
+}
+
 void CountdownClock::setSkew(double skew)
 {
     if (m_skew == skew)

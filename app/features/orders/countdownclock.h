@@ -22,6 +22,9 @@ public:
     double skew() const { return m_skew; }
     // Seconds left to answer a waiting order now, on the server's clock.
     qint64 secondsLeft(const Order &order) const;
+    // A waiting order whose deadline has passed can no longer be answered.
+    // An order without a deadline is left to the server.
+    bool pastDeadline(const Order &order) const;
     void setSkew(double skew);
 
     // A running countdown holds the clock ticking until it lets go.

@@ -223,7 +223,7 @@ void OpenOrders::act(const Order &order, const OrderFlow::Action &action)
 {
     // The card stops offering answers at the deadline; a press that was
     // already on its way must not send one either.
-    if (isSubmitted(order) && m_countdownClock.secondsLeft(order) < 1) {
+    if (m_countdownClock.pastDeadline(order)) {
         m_context.messages().show(OrderTexts::noLongerWaiting());
         return;
     }

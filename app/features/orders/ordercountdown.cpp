@@ -104,7 +104,7 @@ void OrderCountdown::update()
         shown = {
             .waiting = true,
             .urgent = left <= urgentSeconds,
-            .expired = expired,
+            .expired = m_clock->pastDeadline(order),
             .text = countdownPrefix() + digits + rest,
             .lead = countdownPrefix().trimmed(),
             .digits = digits,
