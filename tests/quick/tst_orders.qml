@@ -444,7 +444,7 @@ Item {
                      tryVerify(() => card(root, "o1") === null);
                      mouseClick(root, at.x, at.y);
                  }},
-                {tag: "click as a card appears above", aim: "o1", sent: 0,
+                {tag: "click as a card appears above", aim: "o2", sent: 0,
                  gesture: (root, at) => {
                      Harness.answer("business-orders", Harness.orders(waitingOrders(["o0", "o1", "o2", "o3"]), serverTime));
                      Harness.advance(5000);
@@ -465,6 +465,7 @@ Item {
 
             // A loaded machine may take a while between the move and the
             // click; the guard of the cards already shown waits for it.
+            tryVerify(() => ["o1", "o2", "o3"].every(id => card(root, id) !== null));
             H.findAll(root, i => i.objectName === "clickGuard").forEach(g => g.settleTime = 3000);
             data.gesture(root, at);
             wait(700);
