@@ -18,6 +18,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
 Q_IMPORT_QML_PLUGIN(TavrinPlugin)
@@ -68,6 +69,35 @@ void reportFirstFrame(QQuickWindow *window)
         Qt::SingleShotConnection);
 }
 
+// Reads the command line. Returns the exit status when the run ends here:
+// after the help or the version (0), or a command line it cannot read (2).
+std::optional<int> readArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s: %s\n%s", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s: unexpected argument '%s'\n",
+                     qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -80,18 +110,22 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QApplication app(argc, argv);
     StartupStages::mark("application");
-    LaunchWarmUp warmUp;
     app.setApplicationName(u"tavrin-panel"_s);
+    app.setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     app.setDesktopFileName(u"tavrin-panel"_s);
     app.setLayoutDirection(Qt::RightToLeft);
     app.setQuitOnLastWindowClosed(false);
 
+    // The arguments are read before any thread starts: an answer that ends
+    // the process must not meet a thread inside a library.
     QCommandLineParser parser;
     const QCommandLineOption selfTestOption(u"self-test"_s);
     const QCommandLineOption firstFrameOption(u"report-first-frame"_s);
     parser.addOptions({selfTestOption, firstFrameOption});
-    parser.process(app);
+    if (const std::optional<int> early = readArguments(parser, app.arguments()))
+        return *early;
     const bool selfTesting = parser.isSet(selfTestOption);
+    LaunchWarmUp warmUp;
 
     SingleInstance instance(selfTesting ? SingleInstance::defaultName() + u"-self-test"_s
                                         : SingleInstance::defaultName());
