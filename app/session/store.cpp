@@ -251,6 +251,12 @@ void Store::requestSignOut()
     m_messages.ask(SessionTexts::signOutQuestion(), [this] { signOut(); });
 }
 
+void Store::requestQuit()
+{
+    if (quitPanel)
+        quitPanel();
+}
+
 void Store::changeServer()
 {
     forgetAddress();

@@ -107,6 +107,9 @@ public:
     // The sign-out button: while a place is watched, asks first, since no
     // new order is announced after it.
     Q_INVOKABLE void requestSignOut();
+    // The window's "quit the panel": the shell's quit check, which asks only
+    // with unsaved menu edits.
+    Q_INVOKABLE void requestQuit();
     // Back to the address screen, from the unreachable and sign-in screens.
     Q_INVOKABLE void changeServer();
     Q_INVOKABLE void requestPlace(const QString &id);
@@ -127,6 +130,8 @@ public:
 
     // Opens or brings forward the main window; installed by the shell.
     std::function<void()> openWindow;
+    // Quits the panel through the quit check; installed by the shell.
+    std::function<void()> quitPanel;
 
 Q_SIGNALS:
     void phaseChanged();

@@ -31,6 +31,7 @@ void ScreenHarness::renew()
     m_fixture = std::make_unique<StoreFixture>();
     m_fixture->preferences.serverURLValue.reset();
     m_fixture->store->setServerText(QString());
+    m_fixture->store->quitPanel = [this] { ++m_quitRequests; };
     Store::setInstance(m_fixture->store.get());
 }
 
@@ -107,6 +108,7 @@ void ScreenHarness::reset()
     m_fixture->routes.clear();
     m_fixture->server.forgetRequests();
     m_openedLinks.clear();
+    m_quitRequests = 0;
     m_fixture->ticketPrinter.tickets.clear();
     // Lets a toast of the previous state expire.
     advance(5000);

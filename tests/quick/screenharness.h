@@ -86,6 +86,8 @@ public:
     Q_INVOKABLE QStringList printedTickets() const { return m_fixture->ticketPrinter.printed(); }
     // The web addresses the screens asked the desktop to open, oldest first.
     Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
+    // How often the window asked the shell to quit.
+    Q_INVOKABLE int quitRequests() const { return m_quitRequests; }
 
 private Q_SLOTS:
     void openLink(const QUrl &link);
@@ -97,4 +99,5 @@ private:
 
     std::unique_ptr<StoreFixture> m_fixture;
     QStringList m_openedLinks;
+    int m_quitRequests = 0;
 };

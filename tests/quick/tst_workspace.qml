@@ -202,12 +202,66 @@ Item {
             verify(!H.named(root, "offlineBanner"));
         }
 
+        // The window's menu by mouse and by keyboard alone: its entries, in
+        // the order the keys reach them, do what they say.
+        function menuEntry(menu, name) {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).objectName === name)
+                    return menu.itemAt(i);
+            }
+            return null;
+        }
+
+        function test_panelMenu_data() {
+            return [
+                {tag: "quit by mouse", item: "quitItem", keys: 0,
+                 done: () => Harness.quitRequests() === 1},
+                {tag: "quit by keyboard", item: "quitItem", keys: 2,
+                 done: () => Harness.quitRequests() === 1},
+                {tag: "sign out by mouse", item: "signOutItem", keys: 0,
+                 done: () => Store.messages.confirm.present},
+                {tag: "sign out by keyboard", item: "signOutItem", keys: 3,
+                 done: () => Store.messages.confirm.present},
+            ];
+        }
+
+        function test_panelMenu(data) {
+            verify(Harness.enterWorkspace(waitingOrders(1)));
+            const root = show();
+            const button = H.named(root, "panelMenuButton");
+            const menu = findChild(root, "panelMenu");
+            compare(Harness.accessibleName(button), "منوی پنل");
+            if (data.keys === 0) {
+                mouseClick(button);
+                tryCompare(menu, "opened", true);
+                const entry = menuEntry(menu, data.item);
+                mouseClick(entry);
+            } else {
+                button.forceActiveFocus(Qt.TabFocusReason);
+                keyClick(Qt.Key_Space);
+                tryCompare(menu, "opened", true);
+                for (let i = 0; i < data.keys; ++i)
+                    keyClick(Qt.Key_Down);
+                compare(menu.itemAt(menu.currentIndex).objectName, data.item);
+                keyClick(Qt.Key_Return);
+            }
+            tryCompare(menu, "visible", false);
+            tryVerify(data.done);
+            compare(Harness.quitRequests(), data.item === "quitItem" ? 1 : 0);
+        }
+
         // Signing out ends the announcements, so it is never one click.
         function test_signOutAsksFirst() {
             verify(Harness.enterWorkspace(waitingOrders(2)));
             const root = show();
-            const button = H.pill(root, "خروج از حساب");
-            mouseClick(button);
+            const button = H.named(root, "panelMenuButton");
+            const menu = findChild(root, "panelMenu");
+            const signOut = () => {
+                mouseClick(button);
+                tryCompare(menu, "opened", true);
+                mouseClick(menuEntry(menu, "signOutItem"));
+            };
+            signOut();
             const dialog = findChild(root, "confirmDialog");
             tryCompare(dialog, "opened", true);
             compare(Store.messages.confirm.message,
@@ -216,7 +270,7 @@ Item {
             tryCompare(dialog, "opened", false);
             compare(Store.phase, Store.Phase.workspace);
 
-            mouseClick(button);
+            signOut();
             tryCompare(dialog, "opened", true);
             mouseClick(H.pill(dialog.footer, "ادامه"));
             tryCompare(Store, "phase", Store.Phase.signIn);

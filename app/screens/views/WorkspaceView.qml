@@ -5,7 +5,7 @@ import Tavrin
 import Tavrin.Core
 
 // The frame around the feature screens: title, place switcher, role and
-// sign-out, the offline banner, the tabs, and the current tab's screen below
+// the window's menu, the offline banner, the tabs, and the current tab's screen below
 // with the new-order banner over its top.
 Item {
     id: workspace
@@ -97,12 +97,7 @@ Item {
                     objectName: "roleChip"
                     text: Store.place.roleName
                 }
-                Pill {
-                    objectName: "signOutButton"
-                    kind: ButtonKind.Quiet
-                    text: "خروج از حساب"
-                    onClicked: Store.requestSignOut()
-                }
+                PanelMenu {}
             }
 
             RowLayout {
