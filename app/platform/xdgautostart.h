@@ -4,20 +4,30 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The user's XDG autostart entry: a copy of the panel's desktop entry in
 // `$XDG_CONFIG_HOME/autostart/`, which every freedesktop session starts at
 // login. Removing the file turns it off.
 class XdgAutostart final : public Autostart {
 public:
-    // `fileName` such as "tavrin-panel.desktop"; `entry` its contents.
-    XdgAutostart(QString fileName, QByteArray entry);
+    // `fileName` such as "ir.tavrin.panel.desktop"; `entry` its contents.
+    // `formerFileNames`: the names earlier versions wrote the entry under.
+    // One found means the setting is on: it is written anew under
+    // `fileName` and the former file goes, so that the session starts the
+    // panel once, from the current entry.
+    XdgAutostart(QString fileName, QByteArray entry, QStringList formerFileNames = {});
 
     QString path() const;
     bool enabled() const override;
     bool setEnabled(bool on) override;
 
 private:
+    QString pathOf(const QString &fileName) const;
+    bool anyFormerEntry() const;
+    bool removeFormerEntries();
+
     QString m_fileName;
     QByteArray m_entry;
+    QStringList m_formerFileNames;
 };

@@ -17,7 +17,23 @@ class TestXdgAutostart : public QObject {
     std::unique_ptr<QTemporaryDir> m_config;
     QByteArray m_entry;
 
-    QString entryPath() const { return m_config->path() + u"/autostart/tavrin-panel.desktop"_s; }
+    QString autostartFolder() const { return m_config->path() + u"/autostart"_s; }
+    QString entryPath() const { return autostartFolder() + u"/ir.tavrin.panel.desktop"_s; }
+    // Where earlier versions wrote the entry.
+    QString formerEntryPath() const { return autostartFolder() + u"/tavrin-panel.desktop"_s; }
+
+    bool writeFile(const QString &path, const QByteArray &contents)
+    {
+        QFile file(path);
+        return QDir().mkpath(autostartFolder()) && file.open(QIODevice::WriteOnly) &&
+               file.write(contents) == contents.size();
+    }
+
+    QByteArray contentsOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -36,7 +52,7 @@ private Q_SLOTS:
 
     void writesAndRemovesTheEntry()
     {
-        XdgAutostart autostart(u"tavrin-panel.desktop"_s, m_entry);
+        XdgAutostart autostart(u"ir.tavrin.panel.desktop"_s, m_entry);
         QCOMPARE(autostart.path(), entryPath());
         QVERIFY(!autostart.enabled());
 
@@ -55,6 +71,51 @@ private Q_SLOTS:
         QVERIFY(!autostart.enabled());
         QVERIFY(!QFile::exists(entryPath()));
         QVERIFY(autostart.setEnabled(false)); // already off
+    }
+
+    // Start at login was turned on by an earlier version, under the former
+    // file name: it stays on, with one entry under the current name.
+    void formerEntryIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("currentToo");
+        QTest::addColumn<bool>("readOnlyFolder");
+
+        QTest::newRow("former entry only") << false << false;
+        QTest::newRow("former and current entries") << true << false;
+        QTest::newRow("read-only folder: the former stays") << false << true;
+    }
+
+    void formerEntryIsTakenOver()
+    {
+        QFETCH(bool, currentToo);
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QByteArray former = "[Desktop Entry]\nType=Application\nExec=tavrin-panel\n";
+        QVERIFY(writeFile(formerEntryPath(), former));
+        if (currentToo)
+            QVERIFY(writeFile(entryPath(), m_entry));
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(autostartFolder(), QFile::ReadOwner | QFile::ExeOwner));
+
+        XdgAutostart autostart(u"ir.tavrin.panel.desktop"_s, m_entry, {u"tavrin-panel.desktop"_s});
+        QVERIFY(autostart.enabled());
+        if (readOnlyFolder) {
+            // Still starts the panel at login, from the former entry.
+            QCOMPARE(contentsOf(formerEntryPath()), former);
+            QVERIFY(!QFile::exists(entryPath()));
+            QFile::setPermissions(autostartFolder(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return;
+        }
+        QCOMPARE(contentsOf(entryPath()), m_entry);
+        QVERIFY(!QFile::exists(formerEntryPath()));
+
+        // Turning it off leaves no entry under either name.
+        QVERIFY(writeFile(formerEntryPath(), former));
+        QVERIFY(autostart.setEnabled(false));
+        QVERIFY(!autostart.enabled());
+        QVERIFY(QDir(autostartFolder()).isEmpty());
     }
 
     void folderThatCannotBeWrittenChangesNothing_data()
@@ -78,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
 
-        XdgAutostart autostart(u"tavrin-panel.desktop"_s, m_entry);
+        XdgAutostart autostart(u"ir.tavrin.panel.desktop"_s, m_entry);
         QVERIFY(!autostart.setEnabled(true));
         QVERIFY(!autostart.enabled());
         QVERIFY(!QFile::exists(entryPath()));
