@@ -27,7 +27,7 @@ const QString path = u"/org/freedesktop/Notifications"_s;
 const QString interfaceName = u"org.freedesktop.Notifications"_s;
 
 // The name of the desktop entry and of the icon in the icon theme.
-const QString desktopEntry = u"tavrin-panel"_s;
+const QString desktopEntry = u"ir.tavrin.panel"_s;
 
 QDBusMessage methodCall(const QString &method)
 {

@@ -53,7 +53,7 @@ void LauncherBadge::update(const QVariantMap &properties)
     QDBusMessage signal =
         QDBusMessage::createSignal(u"/com/canonical/unity/launcherentry/tavrin_panel"_s,
                                    u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
-    signal << u"application://tavrin-panel.desktop"_s << properties;
+    signal << u"application://ir.tavrin.panel.desktop"_s << properties;
     m_bus.send(signal);
 }
 

@@ -3,11 +3,12 @@
 // `--report-first-frame` prints "first frame: SCREEN" once the window's first
 // frame is on screen, for the start-up benchmark.
 
+#include "appactivation.h"
+#include "appid.h"
 #include "launchwarmup.h"
 #include "platform/allocatortuning.h"
 #include "session/store.h"
 #include "shell.h"
-#include "singleinstance.h"
 #include "startupstages.h"
 
 #include <QApplication>
@@ -108,11 +109,14 @@ int main(int argc, char *argv[])
     // through the controls library, so that the launch need not link it: the
     // warm-up loads it beside the main thread.
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    // Read before the application object: Qt's X11 plugin takes it from the
+    // environment as it connects.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     StartupStages::mark("application");
     app.setApplicationName(u"tavrin-panel"_s);
     app.setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
-    app.setDesktopFileName(u"tavrin-panel"_s);
+    app.setDesktopFileName(appId);
     app.setLayoutDirection(Qt::RightToLeft);
     app.setQuitOnLastWindowClosed(false);
 
@@ -127,14 +131,17 @@ int main(int argc, char *argv[])
     const bool selfTesting = parser.isSet(selfTestOption);
     LaunchWarmUp warmUp;
 
-    SingleInstance instance(selfTesting ? SingleInstance::defaultName() + u"-self-test"_s
-                                        : SingleInstance::defaultName());
-    if (!instance.claim(qgetenv("XDG_ACTIVATION_TOKEN")))
+    // The self-test runs beside a panel that may be running: it claims
+    // nothing.
+    AppActivation activation;
+    const QVariantMap launch =
+        AppActivation::launchPlatformData(qgetenv("XDG_ACTIVATION_TOKEN"), startupId);
+    if (!selfTesting && !activation.claim(launch))
         return 0;
     qunsetenv("XDG_ACTIVATION_TOKEN");
     StartupStages::mark("single instance");
 
-    Shell shell(instance, warmUp);
+    Shell shell(activation, warmUp);
     StartupStages::mark("store and desktop services");
     if (!shell.launch())
         return 1;

@@ -1,6 +1,8 @@
 #include "shell.h"
 
+#include "appactivation.h"
 #include "appicon.h"
+#include "appid.h"
 #include "cityedition.h"
 #include "launchwarmup.h"
 #include "platform/canberrasound.h"
@@ -14,7 +16,6 @@
 #include "quitcheck.h"
 #include "screens/theme.h"
 #include "session/store.h"
-#include "singleinstance.h"
 #include "startupstages.h"
 #include "trayicon.h"
 
@@ -35,7 +36,7 @@ namespace {
 // from the same entry the application list shows.
 QByteArray desktopEntry()
 {
-    QFile entry(u":/tavrin/tavrin-panel.desktop"_s);
+    QFile entry(u":/tavrin/"_s + appId + u".desktop"_s);
     return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
 }
 
@@ -48,7 +49,7 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine()
 
 } // namespace
 
-Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
+Shell::Shell(AppActivation &activation, LaunchWarmUp &warmUp, QObject *parent)
     : QObject(parent)
     , m_engine(makeEngine())
     , m_preferences(std::make_unique<SettingsPreferences>())
@@ -57,7 +58,8 @@ Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
           *m_sound, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }))
     , m_badge(std::make_unique<LauncherBadge>())
     , m_clock(std::make_unique<SystemClock>())
-    , m_autostart(std::make_unique<XdgAutostart>(u"tavrin-panel.desktop"_s, desktopEntry()))
+    , m_autostart(std::make_unique<XdgAutostart>(appId + u".desktop"_s, desktopEntry(),
+                                                 QStringList{u"tavrin-panel.desktop"_s}))
     , m_ticketPrinter(std::make_unique<DialogTicketPrinter>([this] { return m_window.data(); }))
     , m_store(std::make_unique<Store>(StoreServices{*m_preferences,
                                                     *m_notifier,
@@ -75,7 +77,7 @@ Shell::Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent)
     connect(
         m_quitCheck, &QuitCheck::quitApproved, this, [this] { quit(); }, Qt::QueuedConnection);
 
-    connect(&instance, &SingleInstance::activationRequested, this, &Shell::showWindow);
+    connect(&activation, &AppActivation::activationRequested, this, &Shell::showWindow);
     m_notifier->raiseWindow = [this](const QString &token) { showWindow(token.toUtf8()); };
     m_store->openWindow = [this] { showWindow(); };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AppActivation;
 class CanberraSound;
 class DialogTicketPrinter;
 class FreedesktopNotifier;
@@ -18,7 +19,6 @@ class QApplication;
 class QQmlApplicationEngine;
 class QuitCheck;
 class SettingsPreferences;
-class SingleInstance;
 class Store;
 class SystemClock;
 class TrayIcon;
@@ -31,7 +31,7 @@ class Shell : public QObject {
     Q_OBJECT
 
 public:
-    Shell(SingleInstance &instance, LaunchWarmUp &warmUp, QObject *parent = nullptr);
+    Shell(AppActivation &activation, LaunchWarmUp &warmUp, QObject *parent = nullptr);
     ~Shell() override;
 
     // The launch sequence: loads the window, starts polling and connects.

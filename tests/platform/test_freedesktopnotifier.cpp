@@ -75,12 +75,12 @@ private Q_SLOTS:
         const FakeNotificationServer::Notification &shown = m_server->notifications.first();
         QCOMPARE(shown.appName, SessionTexts::panelTitle());
         QCOMPARE(shown.replacesID, 0u);
-        QCOMPARE(shown.appIcon, u"tavrin-panel"_s);
+        QCOMPARE(shown.appIcon, u"ir.tavrin.panel"_s);
         QCOMPARE(shown.summary, u"Cafe · 57"_s);
         QCOMPARE(shown.body, u"2 × tea"_s);
         QCOMPARE(shown.actions.value(0), u"default"_s);
         QCOMPARE(shown.actions.size(), 2);
-        QCOMPARE(shown.hints.value(u"desktop-entry"_s), QVariant(u"tavrin-panel"_s));
+        QCOMPARE(shown.hints.value(u"desktop-entry"_s), QVariant(u"ir.tavrin.panel"_s));
         QCOMPARE(shown.expireTimeout, -1);
     }
 

@@ -73,7 +73,7 @@ private Q_SLOTS:
         badge.setLabel(u"۳"_s);
         QTRY_COMPARE(dock.updates.size(), 1);
         const Dock::Update shown = dock.updates.at(0);
-        QCOMPARE(shown.app, u"application://tavrin-panel.desktop"_s);
+        QCOMPARE(shown.app, u"application://ir.tavrin.panel.desktop"_s);
         QCOMPARE(shown.properties.value(u"count"_s).typeId(), QMetaType::LongLong);
         QCOMPARE(shown.properties.value(u"count"_s).toLongLong(), 3);
         QCOMPARE(shown.properties.value(u"count-visible"_s), QVariant(true));
