@@ -10,6 +10,7 @@
 #include "session/store.h"
 #include "shell.h"
 #include "startupstages.h"
+#include "waylandinput.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
     // through the controls library, so that the launch need not link it: the
     // warm-up loads it beside the main thread.
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    chooseWaylandInputMethod();
     // Read before the application object: Qt's X11 plugin takes it from the
     // environment as it connects.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
