@@ -25,11 +25,14 @@ through the history, edits the menu and the stock, shows sales reports in the
 Persian calendar and changes the place's settings. Persian, right to left.")
 # The libraries the panel links come from dpkg-shlibdeps; what it loads at
 # run time does not show there: the QML modules the screens import, the
-# windowing plugins and libcanberra, opened at the first sound.
+# windowing plugins (qt6-wayland: native on a Wayland desktop), Qt's own
+# texts in Persian for its dialogs, and libcanberra, opened at the first sound.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcanberra0, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins")
-# The new-order sound through PulseAudio or PipeWire, and its sound theme.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, sound-theme-freedesktop")
+    "libcanberra0, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins, qt6-translations-l10n, qt6-wayland")
+# The new-order sound through PulseAudio or PipeWire, and its sound theme;
+# the platform themes through which Qt opens the desktop's own file chooser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libcanberra-pulse, qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme, sound-theme-freedesktop")
 
 include(CPack)
