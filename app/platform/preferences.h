@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// The three settings the panel keeps on the device, and nothing else.
+// The settings the panel keeps on the device: the three the user chooses,
+// and what the panel has already told the user once.
 class Preferences {
 public:
     virtual ~Preferences() = default;
@@ -17,6 +18,10 @@ public:
 
     virtual std::optional<bool> sound() const = 0;
     virtual void setSound(bool on) = 0;
+
+    // Whether the user was told that a closed window leaves the panel running.
+    virtual bool toldOfBackground() const = 0;
+    virtual void setToldOfBackground() = 0;
 
     // False once a change could not be kept on the device (a read-only or
     // full folder); every value still holds for this run.

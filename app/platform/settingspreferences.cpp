@@ -11,6 +11,7 @@ namespace {
 const QString serverURLKey = u"serverURL"_s;
 const QString placeKey = u"place"_s;
 const QString soundKey = u"sound"_s;
+const QString toldOfBackgroundKey = u"toldOfBackground"_s;
 
 } // namespace
 
@@ -76,6 +77,16 @@ std::optional<bool> SettingsPreferences::sound() const
 void SettingsPreferences::setSound(bool on)
 {
     write(soundKey, on);
+}
+
+bool SettingsPreferences::toldOfBackground() const
+{
+    return text(toldOfBackgroundKey) == u"true"_s;
+}
+
+void SettingsPreferences::setToldOfBackground()
+{
+    write(toldOfBackgroundKey, true);
 }
 
 bool SettingsPreferences::writable() const

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QString>
 
-// The three settings in an INI file, by default
+// The settings in an INI file, by default
 // $XDG_CONFIG_HOME/tavrin/panel.conf (~/.config/tavrin/panel.conf when the
 // variable is unset). Every change is written at once; when the file cannot
 // be written the value is kept for this run and writable() turns false.
@@ -24,6 +24,9 @@ public:
 
     std::optional<bool> sound() const override;
     void setSound(bool on) override;
+
+    bool toldOfBackground() const override;
+    void setToldOfBackground() override;
 
     // False when the file cannot be written (its folder is created for the
     // check) or once a change could not be saved to it.

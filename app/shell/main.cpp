@@ -7,6 +7,7 @@
 #include "appid.h"
 #include "launchwarmup.h"
 #include "platform/allocatortuning.h"
+#include "qttranslations.h"
 #include "session/store.h"
 #include "shell.h"
 #include "startupstages.h"
@@ -131,6 +132,8 @@ int main(int argc, char *argv[])
     if (const std::optional<int> early = readArguments(parser, app.arguments()))
         return *early;
     const bool selfTesting = parser.isSet(selfTestOption);
+    if (!installQtTranslations(app))
+        qWarning("Qt's own Persian texts are missing: its dialogs speak English");
     LaunchWarmUp warmUp;
 
     // The self-test runs beside a panel that may be running: it claims

@@ -3,6 +3,7 @@
 #include "appactivation.h"
 #include "appicon.h"
 #include "appid.h"
+#include "backgroundnotice.h"
 #include "cityedition.h"
 #include "launchwarmup.h"
 #include "platform/canberrasound.h"
@@ -18,6 +19,7 @@
 #include "session/store.h"
 #include "startupstages.h"
 #include "trayicon.h"
+#include "windowshortcuts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,7 +27,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +81,7 @@ Shell::Shell(AppActivation &activation, LaunchWarmUp &warmUp, QObject *parent)
     connect(&activation, &AppActivation::activationRequested, this, &Shell::showWindow);
     m_notifier->raiseWindow = [this](const QString &token) { showWindow(token.toUtf8()); };
     m_store->openWindow = [this] { showWindow(); };
+    m_store->quitPanel = [this] { requestQuit(); };
 
     // The end of the desktop session asks like a quit does; the session
     // manager waits for the answer only as long as it allows interaction.
@@ -127,7 +129,7 @@ bool Shell::launch()
         return false;
     m_window->setTitle(CityEdition::windowTitle());
     m_window->setIcon(AppIcon::plain());
-    installShortcuts();
+    watchWindow();
     afterFirstFrame([this] {
         startTrayIcon();
         m_warmUp.loadControls();
@@ -162,13 +164,13 @@ void Shell::startTrayIcon()
             [this] { m_tray->setOffline(m_store->orders()->offline()); });
 }
 
-void Shell::installShortcuts()
+void Shell::watchWindow()
 {
-    auto *quit = new QShortcut(QKeySequence::Quit, m_window);
-    quit->setContext(Qt::ApplicationShortcut);
-    connect(quit, &QShortcut::activated, this, &Shell::requestQuit);
-    auto *close = new QShortcut(QKeySequence::Close, m_window);
-    connect(close, &QShortcut::activated, m_window, &QWindow::close);
+    new WindowShortcuts(
+        *m_window, [this] { requestQuit(); }, this);
+    new BackgroundNotice(
+        *m_window, *m_preferences, *m_notifier,
+        [this] { return m_store->phase() == Store::Phase::workspace; }, this);
 }
 
 void Shell::showWindow(const QByteArray &activationToken)

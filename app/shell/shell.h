@@ -46,7 +46,8 @@ public:
     void requestQuit();
 
 private:
-    void installShortcuts();
+    // The window's keys, and the word that a closed window keeps watching.
+    void watchWindow();
     // Runs `work` once the window's first frame is out: what the first frame
     // does not show waits for it.
     void afterFirstFrame(std::function<void()> work);

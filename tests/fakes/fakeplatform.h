@@ -145,6 +145,7 @@ public:
     std::optional<QString> placeValue;
     std::optional<bool> soundValue;
     bool writableValue = true;
+    bool toldOfBackgroundValue = false;
 
     std::optional<QString> serverURL() const override { return serverURLValue; }
     void setServerURL(const QString &address) override { serverURLValue = address; }
@@ -152,6 +153,8 @@ public:
     void setPlace(const QString &placeID) override { placeValue = placeID; }
     std::optional<bool> sound() const override { return soundValue; }
     void setSound(bool on) override { soundValue = on; }
+    bool toldOfBackground() const override { return toldOfBackgroundValue; }
+    void setToldOfBackground() override { toldOfBackgroundValue = true; }
     bool writable() const override { return writableValue; }
 };
 
