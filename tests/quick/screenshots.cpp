@@ -333,6 +333,21 @@ bool answerByMouse(Scene &scene)
     return sent;
 }
 
+// The window's menu, opened by a click on its button.
+bool openPanelMenu(Scene &scene)
+{
+    QQuickItem *button = findItem(scene.window.contentItem(), [](QQuickItem *item) {
+        return item->objectName() == u"panelMenuButton"_s;
+    });
+    if (!button)
+        return false;
+    const QPoint at =
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    return true;
+}
+
 // A one-day report, which the week's then replaces.
 QString dayReport()
 {
@@ -396,6 +411,7 @@ const QList<Shot> &shots()
          [](ScreenHarness &h) {
              return h.enterWorkspace(burstOrders(h.fixture().clock.now(), 20));
          }},
+        {u"panel-menu"_s, enterWithOrders, openPanelMenu},
         {u"sign-out-question"_s,
          [](ScreenHarness &h) {
              if (!enterWithOrders(h))
