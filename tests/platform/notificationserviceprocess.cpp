@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,31 +37,12 @@ NotificationServiceProcess::NotificationServiceProcess(QStringList capabilities)
 {
 }
 
-NotificationServiceProcess::~NotificationServiceProcess()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    // It ends when its standard input closes.
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished();
-}
-
 bool NotificationServiceProcess::start()
 {
     QStringList arguments;
     if (!m_capabilities.isEmpty())
         arguments << u"--capabilities"_s << m_capabilities.join(u',');
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(NOTIFICATION_SERVICE), arguments);
-    const QDeadlineTimer deadline(10'000);
-    while (!m_process.canReadLine()) {
-        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired() ||
-            !m_process.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return m_process.readLine().trimmed() == "ready";
+    return m_process.start(QStringLiteral(NOTIFICATION_SERVICE), arguments);
 }
 
 QList<NotificationServiceProcess::Shown> NotificationServiceProcess::shown() const

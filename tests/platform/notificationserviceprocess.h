@@ -4,8 +4,9 @@
 // test drives it: a process of its own on the session bus, read back and
 // acted on over its test interface.
 
+#include "standinprocess.h"
+
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +32,6 @@ public:
 
     // Every capability the panel looks for, unless told otherwise.
     explicit NotificationServiceProcess(QStringList capabilities = {});
-    ~NotificationServiceProcess();
 
     // Starts the service and waits until it owns its name.
     [[nodiscard]] bool start();
@@ -45,6 +45,6 @@ public:
     void holdReplies(bool hold) const;
 
 private:
-    QProcess m_process;
+    StandInProcess m_process;
     QStringList m_capabilities;
 };
