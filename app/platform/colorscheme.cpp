@@ -2,6 +2,7 @@
 
 #include "colorscheme.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QtDebug>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +43,14 @@ ColorScheme::ColorScheme(const QDBusConnection &bus, QObject *parent)
         qApp->installEventFilter(this);
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
-                  SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // The bus matches the signal to the slot by the names of the slot's
+    // argument types, and Qt knows QDBusVariant by its name only once it has
+    // been registered; until then the connection fails.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
+                       SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qWarning().noquote() << u"the desktop's colour scheme will not be followed: "_s +
+                                    m_bus.lastError().message();
     read();
 }
 
