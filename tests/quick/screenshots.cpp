@@ -348,6 +348,20 @@ bool openPanelMenu(Scene &scene)
     return true;
 }
 
+// The place switcher opened, its list over the orders, the chosen place
+// highlighted as the list opens on it.
+bool openPlaceSwitcher(Scene &scene)
+{
+    QQuickItem *switcher = findItem(scene.window.contentItem(), [](QQuickItem *item) {
+        return item->objectName() == u"placeSwitcher"_s;
+    });
+    QObject *popup = switcher ? switcher->property("popup").value<QObject *>() : nullptr;
+    if (!popup || !QMetaObject::invokeMethod(popup, "open"))
+        return false;
+    QTest::qWait(400); // the list's opening transition
+    return popup->property("opened").toBool();
+}
+
 // A one-day report, which the week's then replaces.
 QString dayReport()
 {
@@ -471,6 +485,7 @@ const QList<Shot> &shots()
              QTest::qWait(200);
              return true;
          }},
+        {u"place-switcher-open"_s, enterWithOrders, openPlaceSwitcher},
         {u"orders-dark-switched"_s,
          enterWithOrders,
          [](Scene &scene) {

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrin
 
-// One choice in the list of a combo box (`box`), as the Basic style draws
-// it, which assistive technology can press as well as click.
+// One choice in the list of a combo box (`box`), which assistive technology
+// can press as well as click. The chosen or pointed-at choice is drawn in the
+// theme's colours: the Basic style would take them from a palette that does
+// not follow the dark appearance.
 ItemDelegate {
     id: choice
 
@@ -28,5 +30,12 @@ ItemDelegate {
         font: choice.font
         color: choice.highlighted ? choice.palette.highlightedText : choice.palette.text
         text: choice.text
+    }
+
+    background: Rectangle {
+        implicitWidth: 100
+        implicitHeight: 40
+        color: choice.down ? Theme.border
+             : choice.highlighted || choice.visualFocus ? Theme.accentSoft : "transparent"
     }
 }
