@@ -59,11 +59,12 @@ FreedesktopNotifier::FreedesktopNotifier(SoundPlayer &sound, std::function<bool(
                   SLOT(onNotificationClosed(uint, uint)));
     // A service that starts anew numbers its notifications afresh: our old
     // ids could then name another application's notifications. It may also
-    // be another program, with other capabilities.
+    // be another program, with other capabilities, or the first one to come
+    // up when the panel started before the desktop's service (at login).
     auto *watcher =
         new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &FreedesktopNotifier::forgetService);
+            &FreedesktopNotifier::onServiceOwnerChanged);
 }
 
 QCoro::Task<bool> FreedesktopNotifier::request()
@@ -205,11 +206,14 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
         if (!alive)
             co_return;
         Entry &sent = m_entries[id];
-        // A failed Notify is not retried: the next poll's announcement or
-        // the badge tells the same. It leaves the older notification shown.
-        const uint shownID = reply.type() == QDBusMessage::ReplyMessage
-                                 ? reply.arguments().value(0).toUInt()
-                                 : sent.serverID;
+        // A failed Notify is not retried: the service is gone or broken, and
+        // the next one to come up is shown again what should be on screen
+        // (onServiceAppeared). It leaves the older notification shown.
+        const bool delivered = reply.type() == QDBusMessage::ReplyMessage;
+        const uint shownID = delivered ? reply.arguments().value(0).toUInt() : sent.serverID;
+        // The sound was to come with it.
+        if (!delivered && content.carriesSound)
+            m_sound.play(u"Glass"_s);
         if (std::exchange(sent.closeOnArrival, false)) {
             sendClose(shownID);
             // A post made after the close shows a new notification.
@@ -308,22 +312,36 @@ void FreedesktopNotifier::onNotificationClosed(uint serverID, uint reason)
         onClosed(id);
 }
 
+void FreedesktopNotifier::onServiceOwnerChanged(const QString &name, const QString &oldOwner,
+                                                const QString &newOwner)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(oldOwner);
+    forgetService();
+    if (!newOwner.isEmpty() && !m_quitting)
+        meetService();
+}
+
 void FreedesktopNotifier::forgetService()
 {
     m_serverReadsMarkup.reset();
     m_activationTokens.clear();
-    QStringList gone;
+    // What the service showed went with it. The user did not close it, so it
+    // is not reported as closed: the next service is shown it again.
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
         if (entry->sending) {
             entry->serverID = 0;
             ++entry;
         } else {
-            gone.append(entry.key());
             entry = m_entries.erase(entry);
         }
     }
-    for (const QString &id : std::as_const(gone)) {
-        if (onClosed)
-            onClosed(id);
-    }
+}
+
+QCoro::Task<> FreedesktopNotifier::meetService()
+{
+    const QPointer<FreedesktopNotifier> alive(this);
+    const bool allowed = co_await askServer();
+    if (alive && onServiceAppeared)
+        onServiceAppeared(allowed);
 }

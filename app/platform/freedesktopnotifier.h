@@ -56,7 +56,8 @@ private Q_SLOTS:
     void onActionInvoked(uint serverID, const QString &action);
     void onActivationToken(uint serverID, const QString &token);
     void onNotificationClosed(uint serverID, uint reason);
-    void forgetService();
+    void onServiceOwnerChanged(const QString &name, const QString &oldOwner,
+                               const QString &newOwner);
 
 private:
     struct Content {
@@ -77,6 +78,9 @@ private:
     };
 
     QCoro::Task<bool> askServer();
+    void forgetService();
+    // A service has come up: asks it what it can do, then tells the panel.
+    QCoro::Task<> meetService();
     QCoro::Task<> deliver(QString id);
     QCoro::Task<> sendClose(uint serverID);
     QHash<QString, Entry>::iterator entryFor(uint serverID);

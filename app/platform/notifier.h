@@ -52,6 +52,11 @@ public:
     // Run when the user clicks a notification.
     std::function<void()> onOpen;
     // Run when a notification went away without the panel closing it: the
-    // user dismissed or clicked it, or the service let it expire.
+    // user dismissed or clicked it, or the service let it expire. Not run for
+    // those that went with a service that stopped.
     std::function<void(const QString &id)> onClosed;
+    // Run when a notification service came up after the panel, or took over
+    // from another, once it has been asked what it can do; `allowed` as
+    // refresh() would tell. Nothing the panel posted before is on its screen.
+    std::function<void(bool allowed)> onServiceAppeared;
 };

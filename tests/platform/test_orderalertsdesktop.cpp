@@ -1,7 +1,8 @@
 // The orders' notifications as a desktop shows them: the store with the real
 // notifier, against a notification service in a process of its own and the
 // loopback test server. Each order's notification lasts as long as the order
-// waits; at most three are on screen, and a summary counts the rest.
+// waits; at most three are on screen, and a summary counts the rest. A
+// service that comes up after the panel, or anew, is shown them at once.
 
 #include "features/orders/ordertexts.h"
 #include "notificationserviceprocess.h"
@@ -9,6 +10,7 @@
 #include "storefixture.h"
 
 #include <QCoroTask>
+#include <QDBusConnectionInterface>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -63,15 +65,16 @@ public:
             [](const QUrl &base) { return std::make_shared<APIClient>(base, false); }});
     }
 
-    // The workspace of the first place, with notifications allowed and the
-    // orders of `listed` polled since.
-    [[nodiscard]] bool enterWorkspace()
+    // The workspace of the first place, with notifications allowed (or, when
+    // no service runs, refused) and the orders of `listed` polled since.
+    [[nodiscard]] bool enterWorkspace(bool allowed = true)
     {
         store->start();
         store->connect();
-        return QTest::qWaitFor([this] {
+        Notifications *notifications = store->notifications();
+        return QTest::qWaitFor([this, notifications, allowed] {
                    return store->phase() == Store::Phase::workspace && store->orders()->loaded() &&
-                          store->notifications()->allowed();
+                          notifications->allowed() == allowed;
                }) &&
                poll();
     }
@@ -148,6 +151,15 @@ class OrderAlertsDesktopTest : public QObject {
         }
         return std::nullopt;
     }
+    // Stops the service and waits until the bus has let go of its name.
+    [[nodiscard]] bool stopService()
+    {
+        m_service.reset();
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        return QTest::qWaitFor([bus] {
+            return !bus->isServiceRegistered(u"org.freedesktop.Notifications"_s).value();
+        });
+    }
     // New orders o1…oN, numbered 101…, each created a second after the other.
     void order(int count, double replyIn = 300)
     {
@@ -185,6 +197,8 @@ private Q_SLOTS:
     void aBurstShowsTheNewestThreeAndTheCount();
     void summaryGoesWhenNothingWaits_data();
     void summaryGoesWhenNothingWaits();
+    void aServiceThatComesUpIsShownWhatWaits_data();
+    void aServiceThatComesUpIsShownWhatWaits();
 };
 
 void OrderAlertsDesktopTest::orderNotificationGoesWhenTheOrderStopsWaiting_data()
@@ -332,6 +346,69 @@ void OrderAlertsDesktopTest::summaryGoesWhenNothingWaits()
     f->setStatus(u"o2"_s, u"accepted"_s);
     QVERIFY(f->poll());
     QCOMPARE(m_service->shownSummaries(), QStringList());
+}
+
+void OrderAlertsDesktopTest::aServiceThatComesUpIsShownWhatWaits_data()
+{
+    QTest::addColumn<bool>("serviceAtStart");
+    QTest::addColumn<int>("waitingAtStart");
+    QTest::addColumn<int>("arriving");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("summaryBody");
+
+    const QString none;
+    QTest::newRow("came up after the panel, orders waiting since the start")
+        << false << 2 << 0 << QStringList{placeTitle} << u"۲"_s + OrderTexts::waitingSuffix();
+    QTest::newRow("came up after the panel, an order came meanwhile")
+        << false << 0 << 1 << QStringList{orderTitle(u"101"_s)} << none;
+    QTest::newRow("came up after the panel, a burst came meanwhile")
+        << false << 0 << 5
+        << sorted({orderTitle(u"103"_s), orderTitle(u"104"_s), orderTitle(u"105"_s), placeTitle})
+        << u"۵"_s + OrderTexts::waitingSuffix();
+    QTest::newRow("started anew") << true << 0 << 1 << QStringList{orderTitle(u"101"_s)} << none;
+}
+
+void OrderAlertsDesktopTest::aServiceThatComesUpIsShownWhatWaits()
+{
+    QFETCH(bool, serviceAtStart);
+    QFETCH(int, waitingAtStart);
+    QFETCH(int, arriving);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, summaryBody);
+
+    if (!serviceAtStart) {
+        QVERIFY(stopService());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^notification authorization failed"_s));
+    }
+    f->store->notifications()->setSound(true);
+    order(waitingAtStart);
+    QVERIFY(f->enterWorkspace(serviceAtStart));
+    order(arriving);
+    QVERIFY(f->poll());
+    if (serviceAtStart) {
+        QCOMPARE(shownSorted(), shown);
+        QVERIFY(stopService());
+    }
+
+    // No poll in between: it is shown as soon as it is there.
+    m_service = std::make_unique<NotificationServiceProcess>();
+    QVERIFY(m_service->start());
+    QTRY_COMPARE(shownSorted(), shown);
+    QVERIFY(f->store->notifications()->allowed());
+    if (!summaryBody.isEmpty())
+        QCOMPARE(summary()->body, summaryBody);
+    // The sound came with the news, from the panel while no service was
+    // there to play it.
+    for (const Shown &notification : m_service->shown())
+        QVERIFY(!notification.sound);
+    QCOMPARE(f->sound.played.size(), serviceAtStart ? 0 : 1);
+
+    // Told once: the next poll shows nothing again.
+    QCoro::waitFor(f->notifier.flush(5s));
+    const auto posted = m_service->calls().size();
+    QVERIFY(f->poll());
+    QCOMPARE(m_service->calls().size(), posted);
 }
 
 QTEST_GUILESS_MAIN(OrderAlertsDesktopTest)

@@ -88,6 +88,10 @@ Notifications::Notifications(PlaceContext &context, Services services, QObject *
         if (alive)
             alive->forget(id);
     };
+    m_services.notifier.onServiceAppeared = [alive = QPointer(this)](bool allowed) {
+        if (alive)
+            alive->serviceAppeared(allowed);
+    };
 }
 
 void Notifications::setStartAtLogin(bool on)
@@ -144,9 +148,34 @@ void Notifications::refresh()
 {
     [](QPointer<Notifications> self, Notifier &notifier) -> QCoro::Task<> {
         const bool allowed = co_await notifier.refresh();
-        if (self)
-            self->setAllowed(allowed);
+        if (!self)
+            co_return;
+        const bool newlyAllowed = allowed && !self->m_allowed;
+        self->setAllowed(allowed);
+        if (newlyAllowed)
+            self->showAgain();
     }(this, m_services.notifier);
+}
+
+void Notifications::serviceAppeared(bool allowed)
+{
+    setAllowed(allowed);
+    if (allowed)
+        showAgain();
+}
+
+void Notifications::showAgain()
+{
+    for (Notification notification : std::as_const(m_shown)) {
+        notification.sound = false;
+        m_services.notifier.show(notification);
+    }
+    if (m_summary && stillWaiting() > 0)
+        showSummary(m_summary->standing, false);
+    else
+        m_summary.reset();
+    if (m_outageShown)
+        tellOutage();
 }
 
 void Notifications::observe(const QList<Order> &waiting)
@@ -194,23 +223,28 @@ void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order
 bool Notifications::showOrder(const Notification &notification)
 {
     bool pushedOut = false;
-    if (!m_shown.removeOne(notification.id) && m_shown.size() >= shownAtMost) {
-        m_services.notifier.close(m_shown.takeFirst());
+    if (!dropShown(notification.id) && m_shown.size() >= shownAtMost) {
+        m_services.notifier.close(m_shown.takeFirst().id);
         pushedOut = true;
     }
-    m_shown.append(notification.id);
+    m_shown.append(notification);
     m_services.notifier.show(notification);
     return pushedOut;
 }
 
+bool Notifications::dropShown(const QString &id)
+{
+    return m_shown.removeIf([&id](const Notification &shown) { return shown.id == id; }) > 0;
+}
+
 void Notifications::withdrawAnswered()
 {
-    for (auto id = m_shown.begin(); id != m_shown.end();) {
-        if (m_watch.known.contains(*id)) {
-            ++id;
+    for (auto shown = m_shown.begin(); shown != m_shown.end();) {
+        if (m_watch.known.contains(shown->id)) {
+            ++shown;
         } else {
-            m_services.notifier.close(*id);
-            id = m_shown.erase(id);
+            m_services.notifier.close(shown->id);
+            shown = m_shown.erase(shown);
         }
     }
 }
@@ -253,8 +287,10 @@ void Notifications::forget(const QString &id)
 {
     if (id == summaryID())
         m_summary.reset();
+    else if (id == connectionID())
+        m_outageShown = false;
     else
-        m_shown.removeOne(id);
+        dropShown(id);
 }
 
 void Notifications::remind(const Order &order)
@@ -267,7 +303,7 @@ void Notifications::remind(const Order &order)
 
 void Notifications::expired(const Order &order)
 {
-    if (m_shown.removeOne(order.id))
+    if (dropShown(order.id))
         m_services.notifier.close(order.id);
     if (m_watch.known.contains(order.id))
         m_expired.insert(order.id);
@@ -276,6 +312,7 @@ void Notifications::expired(const Order &order)
 
 void Notifications::tellOutage()
 {
+    m_outageShown = true;
     m_services.notifier.show({.id = connectionID(),
                               .title = placeTitle(),
                               .body = OrderTexts::connectionLost(),
@@ -284,6 +321,7 @@ void Notifications::tellOutage()
 
 void Notifications::tellReconnected()
 {
+    m_outageShown = false;
     m_services.notifier.show({.id = connectionID(),
                               .title = placeTitle(),
                               .body = OrderTexts::connectionBack(),
@@ -292,8 +330,8 @@ void Notifications::tellReconnected()
 
 void Notifications::clear()
 {
-    for (const QString &id : std::exchange(m_shown, {}))
-        m_services.notifier.close(id);
+    for (const Notification &shown : std::exchange(m_shown, {}))
+        m_services.notifier.close(shown.id);
     if (std::exchange(m_summary, std::nullopt))
         m_services.notifier.close(summaryID());
     m_expired.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orderwatch.h"
+#include "platform/notifier.h"
 #include "records.h"
 
 #include <QList>
@@ -14,8 +15,6 @@
 
 class Autostart;
 class Badge;
-class Notifier;
-struct Notification;
 class PlaceContext;
 class Preferences;
 class SoundPlayer;
@@ -25,7 +24,9 @@ class SoundPlayer;
 // sound, once per poll. At most three orders have a notification at once, the
 // newest; a summary of how many wait tells of the rest, and of them all when
 // the panel cannot tell which are new. An order's notification is withdrawn
-// as soon as the order stops waiting, and the summary once none waits.
+// as soon as the order stops waiting, and the summary once none waits. A
+// notification service that comes up later, or anew, is shown at once what
+// should be on screen, so that no order seen meanwhile goes untold.
 class Notifications : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
@@ -56,7 +57,8 @@ public:
 
     // Asks the desktop for permission once the workspace is shown.
     QCoro::Task<> request();
-    // Reads again whether notifications are allowed (the window became active).
+    // Reads again whether notifications are allowed (the window became
+    // active); once they are, shows what should be on screen.
     Q_INVOKABLE void refresh();
 
     // The orders waiting for an answer after a poll, in list order: announces
@@ -95,6 +97,8 @@ private:
     // Shows an order's notification among the newest; true when it pushed
     // out the oldest one.
     bool showOrder(const Notification &notification);
+    // Drops an order's notification from those on screen; false if it had none.
+    bool dropShown(const QString &id);
     void withdrawAnswered();
     void showSummary(bool standing, bool sound);
     // Keeps the summary's count current while it is shown.
@@ -102,6 +106,11 @@ private:
     qsizetype stillWaiting() const;
     // The desktop let a notification go.
     void forget(const QString &id);
+    // A notification service came up: nothing of the panel's is on its screen.
+    void serviceAppeared(bool allowed);
+    // Shows again, without sound, every notification that should be on
+    // screen. Whatever sound they had played when the news came.
+    void showAgain();
     void setAllowed(bool allowed);
     QString placeTitle() const;
     void showBadge(qsizetype waiting);
@@ -109,11 +118,13 @@ private:
     PlaceContext &m_context;
     Services m_services;
     OrderWatch m_watch;
-    // The orders whose notification is on screen, oldest post first.
-    QStringList m_shown;
+    // The notifications of orders on screen, oldest post first.
+    QList<Notification> m_shown;
     std::optional<Summary> m_summary;
     // Orders still listed as waiting whose time to answer has run out.
     QSet<QString> m_expired;
+    // The news that the server is out of reach is on screen.
+    bool m_outageShown = false;
     bool m_sound = false;
     bool m_allowed = false;
     bool m_startAtLogin = false;
