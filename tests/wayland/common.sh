@@ -5,6 +5,13 @@
 work=""
 started=()
 
+# Under AddressSanitizer (scripts/test --sanitize) its slow unwinder deadlocks
+# in libgcc's frame lookup once Mesa's llvmpipe registers the frames of the
+# code it generates: the panels of these tests draw with it.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
+fi
+
 skip() {
   echo "SKIP: $*"
   exit 77
