@@ -61,6 +61,12 @@ struct SalesReportType {
     QML_NAMED_ELEMENT(SalesReport)
     QML_UNCREATABLE("Reached through the Store")
 };
+struct CsvSavingType {
+    Q_GADGET
+    QML_FOREIGN(CsvSaving)
+    QML_NAMED_ELEMENT(CsvSaving)
+    QML_UNCREATABLE("Reached through Store.sales")
+};
 struct PlaceSettingsType {
     Q_GADGET
     QML_FOREIGN(PlaceSettings)
@@ -131,6 +137,11 @@ struct SalesSummaryViewType {
     Q_GADGET
     QML_FOREIGN(SalesSummaryView)
     QML_VALUE_TYPE(salesSummaryView)
+};
+struct FolderCrumbType {
+    Q_GADGET
+    QML_FOREIGN(FolderCrumb)
+    QML_VALUE_TYPE(folderCrumb)
 };
 struct OrderLineViewType {
     Q_GADGET

@@ -1,6 +1,7 @@
+#include "features/sales/csvdestination.h"
 #include "features/sales/salescsv.h"
 #include "features/sales/salestexts.h"
-#include "storefixture.h"
+#include "salesreportfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,7 @@ const QString delivered = u"تحویل شد"_s;
 } // namespace
 
 Q_DECLARE_METATYPE(Sales)
+Q_DECLARE_METATYPE(std::function<QString(const QString &)>)
 
 class SalesCsvTest : public QObject {
     Q_OBJECT
@@ -281,35 +283,19 @@ void SalesCsvTest::proposedFileName()
 void SalesCsvTest::showReport(const QList<QByteArray> &orders)
 {
     f = std::make_unique<StoreFixture>();
-    QJsonArray list;
-    for (const QByteArray &one : orders)
-        list.append(QJsonDocument::fromJson(one).object());
-    const QJsonObject body{
-        {u"from"_s, u"2024-03-19"_s},
-        {u"to"_s, u"2024-03-20"_s},
-        {u"completed"_s, QJsonObject{{u"count"_s, 1}, {u"value"_s, 950}, {u"average"_s, 950}}},
-        {u"statusTotals"_s, QJsonObject()},
-        {u"days"_s,
-         QJsonArray{QJsonObject{{u"date"_s, u"2024-03-20"_s}, {u"count"_s, 1}, {u"value"_s, 950}}}},
-        {u"topItems"_s, QJsonArray()},
-        {u"orders"_s, list},
-        {u"notRecorded"_s, QJsonArray()}};
-    f->answer("business-sales", QJsonDocument(body).toJson(QJsonDocument::Compact));
-    f->enterWorkspace();
-    f->store->sales()->load(u"2024-03-19"_s, u"2024-03-20"_s);
-    QTRY_VERIFY(f->store->sales()->sales());
+    showSalesReport(*f, orders);
 }
 
+// As the desktop's save dialog hands over a chosen file.
 void SalesCsvTest::exportTo(const QString &path)
 {
-    f->store->sales()->exportTo(QUrl::fromLocalFile(path));
+    f->store->sales()->saving()->saveChosen(QUrl::fromLocalFile(path));
 }
 
 void SalesCsvTest::exportLeavesExactlyTheFile()
 {
     showReport({orderJson("o1", "completed", "41")});
     QCOMPARE(f->store->sales()->proposedFileName(), u"sales-cafe-1402-12-29-1403-01-01.csv"_s);
-    QCOMPARE(f->store->sales()->proposedFile().fileName(), f->store->sales()->proposedFileName());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"report.csv"_s);
@@ -321,9 +307,9 @@ void SalesCsvTest::exportLeavesExactlyTheFile()
     }
 
     exportTo(path);
-    QVERIFY(f->store->sales()->exporting());
-    QTRY_COMPARE(f->store->messages()->toast(), SalesTexts::exported());
-    QVERIFY(!f->store->sales()->exporting());
+    QVERIFY(f->store->sales()->saving()->busy());
+    QTRY_COMPARE(f->store->messages()->toast(), SalesTexts::exported(CsvDestination::shown(path)));
+    QVERIFY(!f->store->sales()->saving()->busy());
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"report.csv"_s});
     QFile written(path);
@@ -334,32 +320,44 @@ void SalesCsvTest::exportLeavesExactlyTheFile()
 void SalesCsvTest::failedExportLeavesNothing_data()
 {
     QTest::addColumn<QString>("where");
+    // The toast's text, given the temporary folder.
+    QTest::addColumn<std::function<QString(const QString &)>>("told");
 
     // Root writes into any folder, whatever its mode: these fail for everyone.
-    QTest::newRow("parent is a regular file") << u"blocker/report.csv"_s;
-    QTest::newRow("missing folder") << u"missing/report.csv"_s;
-    QTest::newRow("a folder in the file's place") << u"taken"_s;
+    QTest::newRow("parent is a regular file")
+        << u"blocker/report.csv"_s << std::function([](const QString &dir) {
+               return SalesTexts::notAFolder(CsvDestination::shown(dir + u"/blocker"_s));
+           });
+    QTest::newRow("missing folder")
+        << u"missing/report.csv"_s << std::function([](const QString &dir) {
+               return SalesTexts::noFolder(CsvDestination::shown(dir + u"/missing"_s));
+           });
+    QTest::newRow("a folder in the file's place")
+        << u"taken.csv"_s << std::function([](const QString &dir) {
+               return SalesTexts::isAFolder(CsvDestination::shown(dir + u"/taken.csv"_s));
+           });
 }
 
 void SalesCsvTest::failedExportLeavesNothing()
 {
     QFETCH(QString, where);
+    QFETCH(std::function<QString(const QString &)>, told);
     showReport({orderJson("o1", "completed", "41")});
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile blocker(folder.filePath(u"blocker"_s));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(QDir(folder.path()).mkdir(u"taken"_s));
+    QVERIFY(QDir(folder.path()).mkdir(u"taken.csv"_s));
 
     exportTo(folder.filePath(where));
-    QTRY_COMPARE(f->store->messages()->toast(), SalesTexts::exportFailed());
-    QVERIFY(!f->store->sales()->exporting());
+    QTRY_COMPARE(f->store->messages()->toast(), told(folder.path()));
+    QVERIFY(!f->store->sales()->saving()->busy());
     QDir dir(folder.path());
     QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{u"blocker"_s, u"taken"_s}));
+             (QStringList{u"blocker"_s, u"taken.csv"_s}));
     QCOMPARE(QFileInfo(blocker).size(), 0);
-    QVERIFY(QDir(folder.filePath(u"taken"_s))
+    QVERIFY(QDir(folder.filePath(u"taken.csv"_s))
                 .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
@@ -372,7 +370,9 @@ void SalesCsvTest::exportWithoutAReportDoesNothing()
     QVERIFY(f->store->sales()->proposedFileName().isEmpty());
 
     exportTo(folder.filePath(u"report.csv"_s));
-    QVERIFY(!f->store->sales()->exporting());
+    f->store->sales()->saving()->start();
+    QVERIFY(!f->store->sales()->saving()->busy());
+    QVERIFY(!f->store->sales()->saving()->shown());
     StoreFixture::settle();
     QVERIFY(!f->store->messages()->toast());
     QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));

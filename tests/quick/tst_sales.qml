@@ -230,9 +230,47 @@ Item {
             compare(H.pill(view, "خروجی CSV"), null);
         }
 
-        // The button opens the save dialog on the proposed file; what the
-        // dialog accepts is written, and a failure is told.
-        function test_exportThroughTheSaveDialog_data() {
+        // The panel's save dialog, which the export button opens where the
+        // desktop has no save dialog of its own (as here, offscreen).
+        function saveDialog(view) {
+            return findChild(view, "csvSaveDialog");
+        }
+
+        function openSaveDialog(view) {
+            mouseClick(H.pill(view, "خروجی CSV"));
+            const dialog = saveDialog(view);
+            tryVerify(() => dialog && dialog.opened);
+            return dialog;
+        }
+
+        function inDialog(view, name) {
+            return H.named(H.top(view), name);
+        }
+
+        // Types over the whole name field.
+        function typeName(text) {
+            keyClick(Qt.Key_A, Qt.ControlModifier);
+            for (const c of text)
+                keyClick(c);
+        }
+
+        function crumbLabels(view) {
+            return H.findAll(inDialog(view, "crumbs"), i => i.current !== undefined)
+                    .map(c => c.text);
+        }
+
+        // The list's entry of a folder or file in the listed folder, scrolled
+        // into sight.
+        function fileEntry(view, fileName) {
+            const files = inDialog(view, "files");
+            const index = files.model.indexOf(Store.sales.saving.folderUrl + "/" + fileName);
+            if (index < 0)
+                return undefined;
+            files.positionViewAtIndex(index, ListView.Contain);
+            return H.findAll(files, i => i.fileIsDir !== undefined && i.fileName === fileName)[0];
+        }
+
+        function test_exportOpensThePanelsDialog_data() {
             return [
                 {tag: "click", open: button => mouseClick(button)},
                 {tag: "keyboard", open: button => {
@@ -243,22 +281,131 @@ Item {
             ];
         }
 
-        function test_exportThroughTheSaveDialog(data) {
+        function test_exportOpensThePanelsDialog(data) {
             const view = showReport(report({from: "2024-03-16", to: "2024-03-22"}));
             const button = H.pill(view, "خروجی CSV");
             verify(button);
             compare(Store.sales.proposedFileName, "sales-cafe-1402-12-26-1403-01-03.csv");
-            const dialog = findChild(view, "saveDialog");
-            verify(!dialog.visible);
 
             data.open(button);
-            tryVerify(() => dialog.visible);
-            verify(String(dialog.selectedFile).endsWith("/" + Store.sales.proposedFileName),
-                   dialog.selectedFile);
+            const dialog = saveDialog(view);
+            tryVerify(() => dialog && dialog.opened);
+            // Qt Quick's own stand-in for the desktop's dialog was not left open.
+            verify(!findChild(view, "desktopSaveDialog").visible);
+            const name = inDialog(view, "nameField");
+            compare(name.text, Store.sales.proposedFileName);
+            tryVerify(() => name.activeFocus);
+            compare(name.selectedText, "sales-cafe-1402-12-26-1403-01-03");
+            // The path shown is the folder listed.
+            compare(String(inDialog(view, "files").model.folder),
+                    String(Store.sales.saving.folderUrl));
+            compare(crumbLabels(view), Store.sales.saving.crumbs.map(c => c.label));
 
-            dialog.selectedFile = "file:///nonexistent-folder/report.csv";
-            dialog.accept();
-            tryCompare(Store.messages, "toast", "گزارش فروش ذخیره نشد؛ پوشه نوشتنی نیست یا جای خالی ندارد. پوشهٔ دیگری را امتحان کن.");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !dialog.visible);
+            verify(!Store.sales.saving.shown);
+            tryVerify(() => button.activeFocus, 1000, "the keyboard is back on the button");
+        }
+
+        // A name typed into a folder that is not there: the dialog says what
+        // failed and keeps the name; typing on takes the message away.
+        function test_typedNameInAMissingFolder() {
+            const view = showReport(report({}));
+            const dialog = openSaveDialog(view);
+            Store.sales.saving.openFolder("/");
+            typeName("no-such-folder-tavrin/aban");
+            keyClick(Qt.Key_Return);
+            const told = "پوشهٔ «\u2066/no-such-folder-tavrin\u2069» وجود ندارد؛ پوشهٔ دیگری را انتخاب کن.";
+            tryVerify(() => inDialog(view, "problem"));
+            const problem = inDialog(view, "problem");
+            compare(problem.text, told);
+            verify(dialog.opened);
+            compare(inDialog(view, "nameField").text, "no-such-folder-tavrin/aban");
+            compare(Harness.accessibleRole(problem), Accessible.AlertMessage);
+
+            keyClick(Qt.Key_X);
+            compare(Store.sales.saving.problem, "");
+            verify(!inDialog(view, "problem"));
+        }
+
+        // Up, a folder of the list and a step of the path, by mouse and by
+        // keyboard: the path shown follows, the typed name stays.
+        function test_movingKeepsTheName() {
+            const view = showReport(report({}));
+            openSaveDialog(view);
+            typeName("my-report");
+            const up = inDialog(view, "upButton");
+            while (up.enabled)
+                mouseClick(up);
+            compare(Store.sales.saving.folder, "/");
+            compare(crumbLabels(view), ["/"]);
+
+            tryVerify(() => fileEntry(view, "tmp"));
+            mouseClick(fileEntry(view, "tmp"));
+            compare(Store.sales.saving.folder, "/tmp");
+            compare(crumbLabels(view), ["/", "tmp"]);
+            compare(inDialog(view, "nameField").text, "my-report");
+
+            mouseClick(H.findAll(inDialog(view, "crumbs"), i => i.current !== undefined && i.text === "/")[0]);
+            compare(Store.sales.saving.folder, "/");
+            compare(inDialog(view, "nameField").text, "my-report");
+
+            // The list by keyboard: a folder opens with Return, Backspace goes up.
+            const files = inDialog(view, "files");
+            files.forceActiveFocus(Qt.TabFocusReason);
+            tryVerify(() => fileEntry(view, "tmp"));
+            files.currentIndex = fileEntry(view, "tmp").index;
+            keyClick(Qt.Key_Return);
+            compare(Store.sales.saving.folder, "/tmp");
+            keyClick(Qt.Key_Backspace);
+            compare(Store.sales.saving.folder, "/");
+            compare(Store.sales.saving.name, "my-report");
+        }
+
+        // Saved where a typed path says, told with the path; a second save
+        // asks before replacing it. The file is the same each run.
+        function test_saveThenReplace() {
+            const view = showReport(report({}));
+            const path = "/tmp/tavrin-quick-sales";
+            const saved = "گزارش فروش ذخیره شد: \u2066" + path + ".csv\u2069";
+            let dialog = openSaveDialog(view);
+            typeName(path);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => !Store.sales.saving.busy);
+            if (Store.sales.saving.replacing)   // left by an earlier run
+                mouseClick(H.pill(H.top(view), "جایگزین کن"));
+            tryCompare(Store.messages, "toast", saved);
+            tryVerify(() => !dialog.visible);
+            Harness.advance(5000);
+
+            dialog = openSaveDialog(view);
+            typeName(path);
+            mouseClick(H.pill(H.top(view), "ذخیره"));
+            tryVerify(() => Store.sales.saving.replacing);
+            compare(inDialog(view, "problem").text,
+                    "\u200F«\u2066" + path + ".csv\u2069» از پیش هست. برای نوشتن روی آن «جایگزین کن» را بزن یا نام دیگری بنویس.");
+            verify(dialog.opened);
+            compare(Store.messages.toast, "");
+            mouseClick(H.pill(H.top(view), "جایگزین کن"));
+            tryCompare(Store.messages, "toast", saved);
+            tryVerify(() => !dialog.visible);
+        }
+
+        function test_dialogFollowsTheTheme_data() {
+            return [{tag: "light", dark: false}, {tag: "dark", dark: true}];
+        }
+
+        function test_dialogFollowsTheTheme(data) {
+            Theme.dark = data.dark;
+            const view = showReport(report({}));
+            const dialog = openSaveDialog(view);
+            compare(dialog.background.color, Theme.bg);
+            const name = inDialog(view, "nameField");
+            compare(name.color, Theme.ink);
+            compare(name.background.color, Theme.surface);
+            compare(inDialog(view, "files").parent.color, Theme.surface);
+            Theme.dark = false;
+            keyClick(Qt.Key_Escape);
         }
 
         function test_invalidRangeAsksNothing() {

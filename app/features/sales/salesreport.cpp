@@ -8,28 +8,6 @@
 #include "session/messages.h"
 #include "session/placecontext.h"
 
-#include <QDir>
-#include <QFutureWatcher>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
-
-namespace {
-
-// Runs on a worker thread. QSaveFile writes beside the file and renames the
-// copy over it only once all of it is written, so a failure leaves no
-// half-written file.
-bool saveCsv(const QString &path, const Sales &sales)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(SalesCsv::bytes(sales));
-    return file.commit();
-}
-
-} // namespace
-
 SalesReport::SalesReport(PlaceContext &context, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -39,7 +17,18 @@ SalesReport::SalesReport(PlaceContext &context, Clock &clock, QObject *parent)
     , m_orders(RecordRoles::salesOrderKey, RecordRoles::salesOrder())
     , m_from(clock.now())
     , m_to(m_from)
+    , m_saving(context.messages(), [this]() -> std::optional<CsvSaving::Report> {
+        if (!m_sales)
+            return std::nullopt;
+        return CsvSaving::Report{*m_sales, proposedFileName()};
+    })
 {
+}
+
+void SalesReport::clear()
+{
+    m_saving.cancel();
+    setSales(std::nullopt);
 }
 
 void SalesReport::setSales(const std::optional<Sales> &sales)
@@ -151,44 +140,4 @@ QString SalesReport::proposedFileName() const
     if (!m_sales)
         return {};
     return SalesCsv::fileName(m_context.placeID().value_or(QString()), *m_sales);
-}
-
-QUrl SalesReport::proposedFile() const
-{
-    if (!m_sales)
-        return {};
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QUrl::fromLocalFile(QDir(folder).filePath(proposedFileName()));
-}
-
-void SalesReport::setExporting(bool exporting)
-{
-    if (m_exporting == exporting)
-        return;
-    m_exporting = exporting;
-    Q_EMIT exportingChanged();
-}
-
-void SalesReport::exportTo(const QUrl &file)
-{
-    if (!m_sales || m_exporting)
-        return;
-    const QString path = file.toLocalFile();
-    if (path.isEmpty()) {
-        m_context.messages().show(SalesTexts::exportFailed());
-        return;
-    }
-    setExporting(true);
-    // The watcher is this object's child: when the report is gone before the
-    // file is written, the watcher is gone with it and nothing is told.
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
-        const bool saved = watcher->result();
-        watcher->deleteLater();
-        setExporting(false);
-        m_context.messages().show(saved ? SalesTexts::exported() : SalesTexts::exportFailed());
-    });
-    watcher->setFuture(QtConcurrent::run(saveCsv, path, *m_sales));
 }

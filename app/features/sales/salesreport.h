@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/sales/csvsaving.h"
 #include "features/sales/salessummaryview.h"
 #include "models/recordlistmodel.h"
 #include "records.h"
@@ -7,7 +8,6 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QObject>
-#include <QUrl>
 
 #include <optional>
 
@@ -25,12 +25,9 @@ class SalesReport : public QObject {
     // The range picked in the date fields, as instants shown in Iran time.
     Q_PROPERTY(QDateTime from READ fromTime WRITE setFromTime NOTIFY fromChanged)
     Q_PROPERTY(QDateTime to READ toTime WRITE setToTime NOTIFY toChanged)
-    // What the save dialog proposes for the shown report: the name alone, and
-    // that name in the user's documents folder.
+    // The name the save dialog proposes for the shown report's CSV file.
     Q_PROPERTY(QString proposedFileName READ proposedFileName NOTIFY reportChanged)
-    Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY reportChanged)
-    // A CSV file of the report is being written.
-    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    Q_PROPERTY(CsvSaving *saving READ saving CONSTANT)
 
 public:
     SalesReport(PlaceContext &context, Clock &clock, QObject *parent = nullptr);
@@ -54,21 +51,16 @@ public:
     static double barWidth(const QList<Sales::Day> &days, double value);
 
     QString proposedFileName() const;
-    QUrl proposedFile() const;
-    bool exporting() const { return m_exporting; }
-    // Writes the shown report as CSV to a local file, away from the window's
-    // thread, and tells the user how it went. The file is replaced whole or
-    // left as it was.
-    Q_INVOKABLE void exportTo(const QUrl &file);
+    // Saving the shown report as a CSV file.
+    CsvSaving *saving() { return &m_saving; }
 
     // The place was left.
-    void clear() { setSales(std::nullopt); }
+    void clear();
 
 Q_SIGNALS:
     void reportChanged();
     void fromChanged();
     void toChanged();
-    void exportingChanged();
 
 private:
     void setSales(const std::optional<Sales> &sales);
@@ -79,7 +71,6 @@ private:
     QDateTime toTime() const;
     void setFromTime(const QDateTime &time);
     void setToTime(const QDateTime &time);
-    void setExporting(bool exporting);
 
     PlaceContext &m_context;
     Clock &m_clock;
@@ -89,5 +80,5 @@ private:
     RecordListModel<SalesOrder> m_orders;
     double m_from = 0;
     double m_to = 0;
-    bool m_exporting = false;
+    CsvSaving m_saving;
 };

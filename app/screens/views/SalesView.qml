@@ -21,6 +21,9 @@ Item {
     // A report is shown from its top, however much its header grows once it
     // is laid out; the user's own scrolling ends that.
     property bool showTop: true
+    // The export button, in the list's header; the keyboard returns to it
+    // from the save dialog.
+    property Item exportButton
 
     // Above the header and its margin; positionViewAtBeginning() would
     // leave the margin out.
@@ -77,16 +80,24 @@ Item {
         color: Theme.ink
     }
 
-    // The desktop's own save dialog (through the XDG portal where there is
-    // one) for the report's CSV file.
+    // The desktop's own save dialog (GTK's, or the XDG portal's) for the
+    // report's CSV file, where Qt's platform theme offers one; the saving
+    // opens the panel's dialog instead where it does not.
     FileDialog {
-        id: saveDialog
-        objectName: "saveDialog"
+        id: desktopDialog
+        objectName: "desktopSaveDialog"
         title: "ذخیرهٔ گزارش فروش"
         fileMode: FileDialog.SaveFile
         nameFilters: ["CSV (*.csv)"]
         defaultSuffix: "csv"
-        onAccepted: Store.sales.exportTo(selectedFile)
+        onAccepted: Store.sales.saving.saveChosen(selectedFile)
+    }
+
+    LazyOverlay {
+        needed: Store.sales.saving.shown
+        sourceComponent: CsvSaveDialog {
+            returnFocusTo: view.exportButton
+        }
     }
 
     ListView {
@@ -173,14 +184,12 @@ Item {
                 Pill {
                     objectName: "exportButton"
                     visible: view.reported
-                    enabled: !Store.sales.exporting
+                    enabled: !Store.sales.saving.busy
                     Layout.alignment: Qt.AlignLeft
                     kind: ButtonKind.Plain
                     text: "خروجی CSV"
-                    onClicked: {
-                        saveDialog.selectedFile = Store.sales.proposedFile;
-                        saveDialog.open();
-                    }
+                    Component.onCompleted: view.exportButton = this
+                    onClicked: Store.sales.saving.start(desktopDialog)
                 }
 
                 PlainLabel {
