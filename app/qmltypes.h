@@ -73,6 +73,12 @@ struct PlaceSettingsType {
     QML_NAMED_ELEMENT(PlaceSettings)
     QML_UNCREATABLE("Reached through the Store")
 };
+struct PlaceWatchesType {
+    Q_GADGET
+    QML_FOREIGN(PlaceWatches)
+    QML_NAMED_ELEMENT(PlaceWatches)
+    QML_UNCREATABLE("Reached through the Store")
+};
 struct CountdownClockType {
     Q_GADGET
     QML_FOREIGN(CountdownClock)

@@ -29,6 +29,10 @@ public:
     StoreFixture()
     {
         preferences.serverURLValue = server.apiBase().toString();
+        // The tests of one place see only its polls: the account's second
+        // place ("diner") is not watched in the background unless a test
+        // turns it on (preferences.quietPlacesValue.clear()).
+        preferences.quietPlacesValue = {QStringLiteral("diner")};
         server.fallback = [this](const Request &request) {
             const QByteArray name = request.path.mid(request.path.lastIndexOf('/') + 1);
             const auto route = routes.constFind(name);

@@ -5,6 +5,7 @@
 #include "models/rolename.h"
 #include "models/shorttext.h"
 #include "orderflow.h"
+#include "session/sessiontexts.h"
 
 #include <QVariantList>
 
@@ -80,16 +81,23 @@ QString panelKey(const Panel &panel)
     return panel.id;
 }
 
-QList<RecordListModel<Panel>::Role> panel()
+QList<RecordListModel<Panel>::Role> panel(PlaceState state)
 {
     return {
         {"id", [](const Panel &p) { return p.id; }},
         {"title", [](const Panel &p) { return ShortText::name(p.title); }},
         {"role", [](const Panel &p) { return p.role; }},
         {"isOwner", [](const Panel &p) { return p.isOwner(); }},
-        // The place switcher's text: "title — role name".
+        // The place switcher's text: "title — role name", or "title — N
+        // منتظر" while orders wait there.
         {"choice",
-         [](const Panel &p) { return ShortText::name(p.title) + u" — "_s + roleName(p.role); }},
+         [waitingAt = state.waitingAt](const Panel &p) {
+             const int waiting = waitingAt(p.id);
+             return ShortText::name(p.title) + u" — "_s +
+                    (waiting > 0 ? Fa::number(waiting) + SessionTexts::waitingAtPlace()
+                                 : roleName(p.role));
+         }},
+        {"announced", [announced = state.announced](const Panel &p) { return announced(p.id); }},
     };
 }
 

@@ -11,7 +11,13 @@
 namespace RecordRoles {
 
 QString panelKey(const Panel &panel);
-QList<RecordListModel<Panel>::Role> panel();
+// What the session knows of a place beyond its record: how many orders wait
+// there, and whether its orders are announced when it is not on screen.
+struct PlaceState {
+    std::function<int(const QString &placeID)> waitingAt;
+    std::function<bool(const QString &placeID)> announced;
+};
+QList<RecordListModel<Panel>::Role> panel(PlaceState state);
 
 QString orderKey(const Order &order);
 // `isBusy` tells whether an answer to the order is in flight.

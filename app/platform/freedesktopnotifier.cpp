@@ -284,13 +284,15 @@ void FreedesktopNotifier::onActivationToken(uint serverID, const QString &token)
 
 void FreedesktopNotifier::onActionInvoked(uint serverID, const QString &action)
 {
-    if (action != u"default"_s || entryFor(serverID) == m_entries.end())
+    const auto entry = entryFor(serverID);
+    if (action != u"default"_s || entry == m_entries.end())
         return;
+    const QString id = entry.key();
     const QString token = m_activationTokens.take(serverID);
     if (raiseWindow)
         raiseWindow(token);
     if (onOpen)
-        onOpen();
+        onOpen(id);
 }
 
 void FreedesktopNotifier::onNotificationClosed(uint serverID, uint reason)

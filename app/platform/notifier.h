@@ -49,8 +49,8 @@ public:
     // is left alone.
     virtual void close(const QString &id) = 0;
 
-    // Run when the user clicks a notification.
-    std::function<void()> onOpen;
+    // Run when the user clicks a notification, with its id.
+    std::function<void(const QString &id)> onOpen;
     // Run when a notification went away without the panel closing it: the
     // user dismissed or clicked it, or the service let it expire. Not run for
     // those that went with a service that stopped.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,10 @@ public:
     // Whether the user was told that a closed window leaves the panel running.
     virtual bool toldOfBackground() const = 0;
     virtual void setToldOfBackground() = 0;
+
+    // The places whose orders are not announced while they are not on screen.
+    virtual QStringList quietPlaces() const = 0;
+    virtual void setQuietPlaces(const QStringList &placeIDs) = 0;
 
     // False once a change could not be kept on the device (a read-only or
     // full folder); every value still holds for this run.

@@ -12,6 +12,7 @@ const QString serverURLKey = u"serverURL"_s;
 const QString placeKey = u"place"_s;
 const QString soundKey = u"sound"_s;
 const QString toldOfBackgroundKey = u"toldOfBackground"_s;
+const QString quietPlacesKey = u"quietPlaces"_s;
 
 } // namespace
 
@@ -87,6 +88,16 @@ bool SettingsPreferences::toldOfBackground() const
 void SettingsPreferences::setToldOfBackground()
 {
     write(toldOfBackgroundKey, true);
+}
+
+QStringList SettingsPreferences::quietPlaces() const
+{
+    return m_settings.value(quietPlacesKey).toStringList();
+}
+
+void SettingsPreferences::setQuietPlaces(const QStringList &placeIDs)
+{
+    write(quietPlacesKey, placeIDs);
 }
 
 bool SettingsPreferences::writable() const

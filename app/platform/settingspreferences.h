@@ -28,6 +28,9 @@ public:
     bool toldOfBackground() const override;
     void setToldOfBackground() override;
 
+    QStringList quietPlaces() const override;
+    void setQuietPlaces(const QStringList &placeIDs) override;
+
     // False when the file cannot be written (its folder is created for the
     // check) or once a change could not be saved to it.
     bool writable() const override;

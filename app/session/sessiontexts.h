@@ -37,6 +37,16 @@ inline QString salesTab()
 {
     return QStringLiteral("فروش");
 }
+// The place switcher's entry of a place where orders wait: "title — N منتظر".
+inline QString waitingAtPlace()
+{
+    return QStringLiteral(" منتظر");
+}
+// The banner of orders waiting at another place: "N سفارش منتظر در TITLE — رفتن".
+inline QString waitingElsewhere(const QString &count, const QString &title)
+{
+    return count + QStringLiteral(" سفارش منتظر در ") + title + QStringLiteral(" — رفتن");
+}
 inline QString settingsTab()
 {
     return QStringLiteral("تنظیمات");

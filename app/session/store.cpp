@@ -21,7 +21,10 @@ Store *s_instance = nullptr;
 Store::Store(StoreServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_places(RecordRoles::panelKey, RecordRoles::panel())
+    , m_places(RecordRoles::panelKey,
+               RecordRoles::panel(
+                   {.waitingAt = [this](const QString &id) { return waitingAt(id); },
+                    .announced = [this](const QString &id) { return m_watches.announces(id); }}))
     , m_messages(m_services.clock)
     , m_context(m_messages, m_services.preferences)
     , m_notifications(m_context, {m_services.notifier, m_services.badge, m_services.sound,
@@ -31,6 +34,7 @@ Store::Store(StoreServices services, QObject *parent)
     , m_menu(m_context)
     , m_sales(m_context, m_services.clock)
     , m_settings(m_context)
+    , m_watches(m_notifications, m_services.preferences, m_services.clock)
 {
     if (!m_services.makeClient) {
         m_services.makeClient = [](const QUrl &base) {
@@ -42,6 +46,15 @@ Store::Store(StoreServices services, QObject *parent)
     QObject::connect(&m_context, &PlaceContext::placeChanged, this, &Store::placeChanged);
     QObject::connect(&m_context, &PlaceContext::placesListed, this, &Store::setPlaces);
     QObject::connect(&m_context, &PlaceContext::signInCheckNeeded, this, [this] { boot(); });
+
+    for (auto changed : {&Store::phaseChanged, &Store::placesChanged, &Store::placeChanged})
+        QObject::connect(this, changed, this, &Store::followPlaces);
+    QObject::connect(&m_orders, &OpenOrders::offlineChanged, this,
+                     [this] { m_watches.setServerReachable(!m_orders.offline()); });
+    QObject::connect(&m_orders, &OpenOrders::activeChanged, this, &Store::refreshPlaceCounts);
+    QObject::connect(&m_watches, &PlaceWatches::waitingChanged, this, &Store::refreshPlaceCounts);
+    QObject::connect(&m_watches, &PlaceWatches::announcesChanged, this, &Store::refreshPlaceCounts);
+    QObject::connect(&m_watches, &PlaceWatches::placeRequested, this, &Store::showOrdersOf);
 }
 
 Store::~Store()
@@ -92,13 +105,18 @@ void Store::setMe(const std::optional<Me> &me)
 void Store::start()
 {
     m_orders.start();
+    m_watches.start();
     const QPointer<Store> alive(this);
-    m_services.notifier.onOpen = [alive] {
+    m_services.notifier.onOpen = [alive](const QString &id) {
         if (!alive)
             return;
         if (alive->openWindow)
             alive->openWindow();
-        alive->showOrders();
+        const std::optional<QString> place = alive->m_notifications.placeOf(id);
+        if (place && place != alive->placeID())
+            alive->showOrdersOf(*place);
+        else
+            alive->showOrders();
     };
 }
 

@@ -6,6 +6,7 @@
 #include "features/orders/orderhistory.h"
 #include "features/sales/salesreport.h"
 #include "features/settings/placesettings.h"
+#include "features/watch/placewatches.h"
 #include "models/recordlistmodel.h"
 #include "records.h"
 #include "session/accountview.h"
@@ -56,6 +57,7 @@ class Store : public QObject {
     Q_PROPERTY(MenuEditor *menu READ menu CONSTANT)
     Q_PROPERTY(SalesReport *sales READ sales CONSTANT)
     Q_PROPERTY(PlaceSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(PlaceWatches *watches READ watches CONSTANT)
 
 public:
     enum class Phase { unreachable, loading, server, signIn, noPlaces, workspace };
@@ -93,6 +95,7 @@ public:
     MenuEditor *menu() { return &m_menu; }
     SalesReport *sales() { return &m_sales; }
     PlaceSettings *settings() { return &m_settings; }
+    PlaceWatches *watches() { return &m_watches; }
     const MenuEditor *menu() const { return &m_menu; }
 
     // Starts the five-second poll and the notification click handler; called
@@ -116,6 +119,9 @@ public:
     Q_INVOKABLE void requestTab(Store::Tab tab);
     // The open orders to the front: the orders tab without the history.
     Q_INVOKABLE void showOrders();
+    // The open orders of a place of the account, chosen first if it is not
+    // (asking first when menu edits would be lost).
+    void showOrdersOf(const QString &placeID);
     // Runs `action` at once, or after the user agreed to lose unsaved menu edits.
     void guardDirty(std::function<void()> action);
 
@@ -150,6 +156,12 @@ private:
     void leave();
     void select(const QString &id);
     void loadTab();
+    // The background watches follow the session: its client, places, chosen
+    // place and phase.
+    void followPlaces();
+    // The switcher's counts follow the waiting orders of every place.
+    void refreshPlaceCounts();
+    int waitingAt(const QString &placeID) const;
     void setSigningIn(bool signingIn);
     // Drops whatever a boot or sign-in for the address so far brings.
     void forgetAddress();
@@ -180,4 +192,5 @@ private:
     MenuEditor m_menu;
     SalesReport m_sales;
     PlaceSettings m_settings;
+    PlaceWatches m_watches;
 };

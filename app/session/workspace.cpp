@@ -100,6 +100,40 @@ void Store::showOrders()
     });
 }
 
+void Store::showOrdersOf(const QString &placeID)
+{
+    if (m_phase != Phase::workspace || rowOf(places(), placeID) < 0)
+        return;
+    if (placeID == this->placeID()) {
+        showOrders();
+        return;
+    }
+    guardDirty([this, placeID] {
+        m_history.close();
+        setTab(Tab::orders);
+        select(placeID);
+    });
+}
+
+void Store::followPlaces()
+{
+    if (m_phase == Phase::workspace)
+        m_watches.follow(client(), places(), placeID());
+    else
+        m_watches.stopAll();
+}
+
+int Store::waitingAt(const QString &placeID) const
+{
+    return placeID == this->placeID() ? m_orders.waiting() : m_watches.waitingAt(placeID);
+}
+
+void Store::refreshPlaceCounts()
+{
+    for (const Panel &place : places())
+        m_places.touch(place.id);
+}
+
 void Store::guardDirty(std::function<void()> action)
 {
     if (!m_menu.dirty()) {

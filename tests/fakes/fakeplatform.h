@@ -146,6 +146,7 @@ public:
     std::optional<bool> soundValue;
     bool writableValue = true;
     bool toldOfBackgroundValue = false;
+    QStringList quietPlacesValue;
 
     std::optional<QString> serverURL() const override { return serverURLValue; }
     void setServerURL(const QString &address) override { serverURLValue = address; }
@@ -155,6 +156,8 @@ public:
     void setSound(bool on) override { soundValue = on; }
     bool toldOfBackground() const override { return toldOfBackgroundValue; }
     void setToldOfBackground() override { toldOfBackgroundValue = true; }
+    QStringList quietPlaces() const override { return quietPlacesValue; }
+    void setQuietPlaces(const QStringList &placeIDs) override { quietPlacesValue = placeIDs; }
     bool writable() const override { return writableValue; }
 };
 

@@ -280,7 +280,7 @@ void StoreOrdersTest::clickingANotificationShowsTheOrders()
     f->answer("ordering", R"({"enabled":true,"open":true,"replySeconds":300})");
     f->answer("business-staff", R"({"staff":[]})");
     f->store->requestTab(Store::Tab::settings);
-    f->notifier.onOpen();
+    f->notifier.onOpen(u"o1"_s);
     QCOMPARE(opened, 1);
     QCOMPARE(f->store->tab(), Store::Tab::orders);
 }

@@ -362,7 +362,7 @@ private Q_SLOTS:
         notifier().raiseWindow = [&events](const QString &received) {
             events.append(u"raise "_s + received);
         };
-        notifier().onOpen = [&events] { events.append(u"open"_s); };
+        notifier().onOpen = [&events](const QString &) { events.append(u"open"_s); };
         notifier().post(u"o-1"_s, u"Cafe"_s, u"tea"_s, false);
         QTRY_COMPARE(m_server->notifications.size(), 1);
 
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(startServer());
         QVERIFY(startAuthorizedPanel());
         int opened = 0;
-        notifier().onOpen = [&opened] { ++opened; };
+        notifier().onOpen = [&opened](const QString &) { ++opened; };
         notifier().post(u"o-1"_s, u"Cafe"_s, u"tea"_s, false);
         QTRY_COMPARE(m_server->notifications.size(), 1);
 

@@ -20,30 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString orderBody(const Order &order)
-{
-    QStringList lines;
-    for (const OrderItem &item : ShortText::shownLines(order.items))
-        lines.append(Fa::number(item.qty) + OrderTexts::itemTimes() + ShortText::name(item.name));
-    if (order.items.size() > ShortText::lineLimit)
-        lines.append(QString(QChar(0x2026)));
-    return lines.join(OrderTexts::lineSeparator()) + OrderTexts::totalSeparator() +
-           Fa::number(order.total) + OrderTexts::tomanSuffix();
-}
-
-// An order to answer stays on screen while it waits.
-Notification orderNotification(const Order &order, const QString &placeTitle, bool sound)
-{
-    return {
-        .id = order.id,
-        .title = placeTitle + OrderTexts::freshOrderTitle() + order.number,
-        .body = orderBody(order),
-        .sound = sound,
-        .urgency = Notification::Urgency::critical,
-        .resident = true,
-    };
-}
-
 // The outage and its end share one notification.
 QString connectionID()
 {
@@ -51,28 +27,10 @@ QString connectionID()
 }
 constexpr std::chrono::seconds reconnectedShownFor{5};
 
-QString summaryID()
+// The chosen place's summary keeps the one id; another place's names it.
+QString summaryID(const QString &placeID, bool chosen)
 {
-    return u"waiting"_s;
-}
-
-// Of the orders in `waiting` named in `fresh`, the newest few, oldest first:
-// those created last, and of orders created together the later in the list.
-QList<Order> newestAmong(const QList<Order> &waiting, const QStringList &fresh, qsizetype few)
-{
-    QList<Order> found;
-    QSet<QString> seen;
-    for (auto order = waiting.crbegin(); order != waiting.crend(); ++order) {
-        if (fresh.contains(order->id) && !seen.contains(order->id)) {
-            seen.insert(order->id);
-            found.append(*order);
-        }
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Order &a, const Order &b) { return a.created > b.created; });
-    found.resize(std::min(found.size(), few));
-    std::reverse(found.begin(), found.end());
-    return found;
+    return chosen ? u"waiting"_s : u"waiting:"_s + placeID;
 }
 
 } // namespace
@@ -93,6 +51,8 @@ Notifications::Notifications(PlaceContext &context, Services services, QObject *
             alive->serviceAppeared(allowed);
     };
 }
+
+Notifications::~Notifications() = default;
 
 void Notifications::setStartAtLogin(bool on)
 {
@@ -140,8 +100,10 @@ QCoro::Task<> Notifications::request()
     setAllowed(allowed);
     // Orders that arrived while the desktop was asking were not announced:
     // the next poll sums them up.
-    if (allowed)
-        m_watch.reset();
+    if (allowed) {
+        for (const auto &[id, alerts] : m_places)
+            alerts->restart();
+    }
 }
 
 void Notifications::refresh()
@@ -166,28 +128,10 @@ void Notifications::serviceAppeared(bool allowed)
 
 void Notifications::showAgain()
 {
-    for (Notification notification : std::as_const(m_shown)) {
-        notification.sound = false;
-        m_services.notifier.show(notification);
-    }
-    if (m_summary && stillWaiting() > 0)
-        showSummary(m_summary->standing, false);
-    else
-        m_summary.reset();
+    for (const auto &[id, alerts] : m_places)
+        alerts->showAgain();
     if (m_outageShown)
         tellOutage();
-}
-
-void Notifications::observe(const QList<Order> &waiting)
-{
-    QStringList ids;
-    for (const Order &order : waiting)
-        ids.append(order.id);
-    const OrderWatch::Notice notice = m_watch.observe(ids);
-    m_expired.intersect(m_watch.known);
-    withdrawAnswered();
-    announce(notice, waiting);
-    showBadge(waiting.size());
 }
 
 QString Notifications::placeTitle() const
@@ -196,118 +140,121 @@ QString Notifications::placeTitle() const
     return chosen ? ShortText::name(chosen->title) : SessionTexts::panelTitle();
 }
 
-void Notifications::announce(const OrderWatch::Notice &notice, const QList<Order> &waiting)
+PlaceAlerts &Notifications::alertsOf(const QString &placeID, const QString &title)
 {
-    // One sound for the poll, however many orders it brings.
-    bool sound = m_sound;
-    if (std::holds_alternative<OrderWatch::Waiting>(notice)) {
-        showSummary(false, sound);
+    std::unique_ptr<PlaceAlerts> &alerts = m_places[placeID];
+    if (!alerts) {
+        alerts = std::make_unique<PlaceAlerts>(m_services.notifier, placeID,
+                                               summaryID(placeID, placeID == m_chosenID));
+    }
+    alerts->setTitle(title);
+    return *alerts;
+}
+
+void Notifications::choose(const std::optional<QString> &placeID)
+{
+    if (m_chosenID == placeID)
         return;
-    }
-    const auto *fresh = std::get_if<OrderWatch::Fresh>(&notice);
-    if (!fresh) {
-        updateSummary();
-        return;
-    }
-    const QString title = placeTitle();
-    const QList<Order> shown = newestAmong(waiting, fresh->ids, shownAtMost);
-    bool untold = shown.size() < fresh->ids.size();
-    for (const Order &order : shown)
-        untold |= showOrder(orderNotification(order, title, std::exchange(sound, false)));
-    if (untold)
-        showSummary(true, false);
-    else
-        updateSummary();
-}
-
-bool Notifications::showOrder(const Notification &notification)
-{
-    bool pushedOut = false;
-    if (!dropShown(notification.id) && m_shown.size() >= shownAtMost) {
-        m_services.notifier.close(m_shown.takeFirst().id);
-        pushedOut = true;
-    }
-    m_shown.append(notification);
-    m_services.notifier.show(notification);
-    return pushedOut;
-}
-
-bool Notifications::dropShown(const QString &id)
-{
-    return m_shown.removeIf([&id](const Notification &shown) { return shown.id == id; }) > 0;
-}
-
-void Notifications::withdrawAnswered()
-{
-    for (auto shown = m_shown.begin(); shown != m_shown.end();) {
-        if (m_watch.known.contains(shown->id)) {
-            ++shown;
-        } else {
-            m_services.notifier.close(shown->id);
-            shown = m_shown.erase(shown);
-        }
+    // What a place told stays with it as it moves between the screen and the
+    // background; only its summary changes id.
+    for (const std::optional<QString> &id : {std::exchange(m_chosenID, placeID), placeID}) {
+        if (!id)
+            continue;
+        if (const auto found = m_places.find(*id); found != m_places.end())
+            found->second->setSummaryID(summaryID(*id, id == m_chosenID));
     }
 }
 
-qsizetype Notifications::stillWaiting() const
+PlaceAlerts *Notifications::chosen()
 {
-    return std::count_if(m_watch.known.cbegin(), m_watch.known.cend(),
-                         [this](const QString &id) { return !m_expired.contains(id); });
+    const std::optional<QString> &placeID = m_context.placeID();
+    if (!placeID)
+        return nullptr;
+    choose(placeID);
+    return &alertsOf(*placeID, placeTitle());
 }
 
-void Notifications::showSummary(bool standing, bool sound)
+void Notifications::observe(const QList<Order> &waiting)
 {
-    const qsizetype count = stillWaiting();
-    if (count == 0)
-        return;
-    m_summary = Summary{count, standing || (m_summary && m_summary->standing)};
-    const auto urgency =
-        m_summary->standing ? Notification::Urgency::critical : Notification::Urgency::normal;
-    m_services.notifier.show({.id = summaryID(),
-                              .title = placeTitle(),
-                              .body = Fa::number(count) + OrderTexts::waitingSuffix(),
-                              .sound = sound,
-                              .urgency = urgency,
-                              .resident = m_summary->standing});
+    if (PlaceAlerts *alerts = chosen())
+        alerts->observe(waiting, m_sound);
+    showBadge();
 }
 
-void Notifications::updateSummary()
+void Notifications::connectionLost()
 {
-    if (!m_summary)
-        return;
-    if (stillWaiting() == 0) {
-        m_summary.reset();
-        m_services.notifier.close(summaryID());
-    } else if (stillWaiting() != m_summary->count) {
-        showSummary(m_summary->standing, false);
-    }
-}
-
-void Notifications::forget(const QString &id)
-{
-    if (id == summaryID())
-        m_summary.reset();
-    else if (id == connectionID())
-        m_outageShown = false;
-    else
-        dropShown(id);
+    if (PlaceAlerts *alerts = chosen())
+        alerts->connectionLost();
 }
 
 void Notifications::remind(const Order &order)
 {
-    Notification reminder = orderNotification(order, placeTitle(), m_sound);
-    reminder.title += OrderTexts::reminderSuffix();
-    if (showOrder(reminder))
-        showSummary(true, false);
+    if (PlaceAlerts *alerts = chosen())
+        alerts->remind(order, m_sound);
 }
 
 void Notifications::expired(const Order &order)
 {
-    if (dropShown(order.id))
-        m_services.notifier.close(order.id);
-    if (m_watch.known.contains(order.id))
-        m_expired.insert(order.id);
-    updateSummary();
+    if (PlaceAlerts *alerts = chosen())
+        alerts->expired(order);
+}
+
+void Notifications::observeAt(const Panel &place, const QList<Order> &waiting)
+{
+    if (place.id == m_chosenID)
+        return;
+    alertsOf(place.id, ShortText::name(place.title)).observe(waiting, m_sound);
+    showBadge();
+}
+
+void Notifications::connectionLostAt(const QString &placeID)
+{
+    if (const auto found = m_places.find(placeID); found != m_places.end())
+        found->second->connectionLost();
+}
+
+void Notifications::remindAt(const Panel &place, const Order &order)
+{
+    if (place.id != m_chosenID)
+        alertsOf(place.id, ShortText::name(place.title)).remind(order, m_sound);
+}
+
+void Notifications::expiredAt(const Panel &place, const Order &order)
+{
+    if (place.id != m_chosenID)
+        alertsOf(place.id, ShortText::name(place.title)).expired(order);
+}
+
+void Notifications::keepPlaces(const QSet<QString> &placeIDs)
+{
+    for (auto alerts = m_places.begin(); alerts != m_places.end();) {
+        if (placeIDs.contains(alerts->first) || alerts->first == m_chosenID) {
+            ++alerts;
+        } else {
+            alerts->second->withdraw();
+            alerts = m_places.erase(alerts);
+        }
+    }
+    showBadge();
+}
+
+std::optional<QString> Notifications::placeOf(const QString &id) const
+{
+    for (const auto &[placeID, alerts] : m_places) {
+        if (alerts->owns(id))
+            return placeID;
+    }
+    return std::nullopt;
+}
+
+void Notifications::forget(const QString &id)
+{
+    if (id == connectionID()) {
+        m_outageShown = false;
+        return;
+    }
+    for (const auto &[placeID, alerts] : m_places)
+        alerts->forget(id);
 }
 
 void Notifications::tellOutage()
@@ -330,17 +277,17 @@ void Notifications::tellReconnected()
 
 void Notifications::clear()
 {
-    for (const Notification &shown : std::exchange(m_shown, {}))
-        m_services.notifier.close(shown.id);
-    if (std::exchange(m_summary, std::nullopt))
-        m_services.notifier.close(summaryID());
-    m_expired.clear();
-    m_watch.reset();
-    m_services.badge.clear();
+    // The left place's alerts go with its background watch, if it gets one;
+    // the watches withdraw them otherwise (keepPlaces).
+    choose(std::nullopt);
+    showBadge();
 }
 
-void Notifications::showBadge(qsizetype waiting)
+void Notifications::showBadge()
 {
+    qsizetype waiting = 0;
+    for (const auto &[id, alerts] : m_places)
+        waiting += alerts->waiting();
     if (waiting > 0)
         m_services.badge.setLabel(Fa::number(waiting));
     else

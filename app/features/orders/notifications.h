@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orderwatch.h"
+#include "features/orders/placealerts.h"
 #include "platform/notifier.h"
 #include "records.h"
 
@@ -11,6 +11,8 @@
 
 #include <QCoroTask>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 class Autostart;
@@ -20,13 +22,11 @@ class Preferences;
 class SoundPlayer;
 
 // Telling the user about orders that wait for an answer: a desktop
-// notification for each new one, the count on the application's icon, and the
-// sound, once per poll. At most three orders have a notification at once, the
-// newest; a summary of how many wait tells of the rest, and of them all when
-// the panel cannot tell which are new. An order's notification is withdrawn
-// as soon as the order stops waiting, and the summary once none waits. A
-// notification service that comes up later, or anew, is shown at once what
-// should be on screen, so that no order seen meanwhile goes untold.
+// notification for each new one (see PlaceAlerts), at the chosen place and
+// at every other place watched in the background, each titled with its
+// place; the count of them all on the application's icon; and the sound, once
+// per poll. A notification service that comes up later, or anew, is shown at
+// once what should be on screen, so that no order seen meanwhile goes untold.
 class Notifications : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
@@ -44,6 +44,7 @@ public:
     };
 
     Notifications(PlaceContext &context, Services services, QObject *parent = nullptr);
+    ~Notifications() override;
 
     bool sound() const { return m_sound; }
     void setSound(bool on);
@@ -61,11 +62,11 @@ public:
     // active); once they are, shows what should be on screen.
     Q_INVOKABLE void refresh();
 
-    // The orders waiting for an answer after a poll, in list order: announces
-    // what is new and shows their count.
+    // The chosen place. The orders waiting for an answer after a poll, in
+    // list order: announces what is new and shows their count.
     void observe(const QList<Order> &waiting);
     // The poll failed: what the user was told may be out of date.
-    void connectionLost() { m_watch.connectionLost(); }
+    void connectionLost();
     // The server has been out of reach for a minute, and is back after that.
     void tellOutage();
     void tellReconnected();
@@ -73,12 +74,23 @@ public:
     void remind(const Order &order);
     // The time to answer this order has run out.
     void expired(const Order &order);
-    // The place was left: withdraw and forget what was announced, and clear
-    // the count.
+    // The chosen place was left. What was announced of it stays while the
+    // place is watched in the background; see keepPlaces().
     void clear();
 
-    // Orders with a notification on screen at once.
-    static constexpr qsizetype shownAtMost = 3;
+    // Another place of the account, watched in the background.
+    void observeAt(const Panel &place, const QList<Order> &waiting);
+    void connectionLostAt(const QString &placeID);
+    void remindAt(const Panel &place, const Order &order);
+    void expiredAt(const Panel &place, const Order &order);
+    // Withdraws and forgets what was announced of every place but these and
+    // the chosen one.
+    void keepPlaces(const QSet<QString> &placeIDs);
+    // The place whose notification `id` is, if it is one of the orders'.
+    std::optional<QString> placeOf(const QString &id) const;
+
+    // Orders with a notification on screen at once, at each place.
+    static constexpr qsizetype shownAtMost = PlaceAlerts::shownAtMost;
 
 Q_SIGNALS:
     void soundChanged();
@@ -86,24 +98,11 @@ Q_SIGNALS:
     void startAtLoginChanged();
 
 private:
-    struct Summary {
-        qsizetype count = 0;
-        // Tells of orders left without a notification of their own, so it
-        // stays like theirs; the one after a start or an outage does not.
-        bool standing = false;
-    };
-
-    void announce(const OrderWatch::Notice &notice, const QList<Order> &waiting);
-    // Shows an order's notification among the newest; true when it pushed
-    // out the oldest one.
-    bool showOrder(const Notification &notification);
-    // Drops an order's notification from those on screen; false if it had none.
-    bool dropShown(const QString &id);
-    void withdrawAnswered();
-    void showSummary(bool standing, bool sound);
-    // Keeps the summary's count current while it is shown.
-    void updateSummary();
-    qsizetype stillWaiting() const;
+    // The alerts of the place, made when first needed.
+    PlaceAlerts &alertsOf(const QString &placeID, const QString &title);
+    // The chosen place's alerts; none without a chosen place.
+    PlaceAlerts *chosen();
+    void choose(const std::optional<QString> &placeID);
     // The desktop let a notification go.
     void forget(const QString &id);
     // A notification service came up: nothing of the panel's is on its screen.
@@ -113,16 +112,14 @@ private:
     void showAgain();
     void setAllowed(bool allowed);
     QString placeTitle() const;
-    void showBadge(qsizetype waiting);
+    // The count of orders waiting at every place on the icon.
+    void showBadge();
 
     PlaceContext &m_context;
     Services m_services;
-    OrderWatch m_watch;
-    // The notifications of orders on screen, oldest post first.
-    QList<Notification> m_shown;
-    std::optional<Summary> m_summary;
-    // Orders still listed as waiting whose time to answer has run out.
-    QSet<QString> m_expired;
+    std::map<QString, std::unique_ptr<PlaceAlerts>> m_places;
+    // The place whose alerts the chosen place's polls feed, while chosen.
+    std::optional<QString> m_chosenID;
     // The news that the server is out of reach is on screen.
     bool m_outageShown = false;
     bool m_sound = false;

@@ -346,6 +346,42 @@ Item {
                         checked = Qt.binding(() => Store.notifications.startAtLogin);
                     }
                 }
+                // With more than one place, each place's orders are announced
+                // also while another is on screen, unless the owner turns it off.
+                Repeater {
+                    id: placeSwitches
+                    model: Store.places
+
+                    ColumnLayout {
+                        required property string id
+                        required property string title
+                        required property bool announced
+
+                        // One place is always the one on screen: nothing to choose.
+                        visible: placeSwitches.count > 1
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        PlainLabel {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            font.weight: Font.DemiBold
+                            color: Theme.ink
+                            text: parent.title
+                        }
+                        ThemedSwitch {
+                            objectName: "announceSwitch_" + parent.id
+                            text: "اعلام سفارش‌های این مکان"
+                            Accessible.name: text + "، " + parent.title
+                            checked: parent.announced
+                            onToggled: {
+                                Store.watches.setAnnounces(parent.id, checked);
+                                checked = Qt.binding(() => parent.announced);
+                            }
+                        }
+                    }
+                }
                 PlainLabel {
                     objectName: "notificationText"
                     Layout.fillWidth: true

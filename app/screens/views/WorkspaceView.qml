@@ -12,8 +12,39 @@ Item {
 
     readonly property bool bannerShown: Store.showsNewOrderBanner(Store.orders.waiting, Store.tab,
                                                                   Store.history.shown)
-    // What the tab's screen leaves free at its top for the banner.
-    readonly property real bannerInset: bannerShown ? newOrderBanner.height + 8 : 0
+    readonly property bool elsewhereShown: Store.watches.elsewhereBanner !== ""
+    // What the tab's screen leaves free at its top for the banners.
+    readonly property real bannerInset: bannerShown || elsewhereShown ? banners.height + 8 : 0
+
+    // A banner over the top of the tab's screen that takes the user to
+    // waiting orders.
+    component Banner: AbstractButton {
+        width: parent.width
+        implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 8
+        bottomPadding: 8
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+
+        contentItem: PlainLabel {
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            font.bold: true
+            color: Theme.surface
+            text: parent.text
+        }
+        background: Rectangle {
+            radius: 9
+            color: Theme.warning
+        }
+
+        FocusRing {}
+    }
 
     // A wireless signal crossed out.
     component OfflineIcon: Canvas {
@@ -168,42 +199,30 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // Over the top of the tab's screen, so that nothing above it moves
-            // when it comes and goes; the screen makes room for it at its top.
-            AbstractButton {
-                id: newOrderBanner
-                objectName: "newOrderBanner"
-                visible: workspace.bannerShown
+            // Over the top of the tab's screen, so that nothing above them
+            // moves when they come and go; the screen makes room for them at
+            // its top.
+            Column {
+                id: banners
                 z: 1
                 x: 20
                 y: 8
                 width: parent.width - 40
-                implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 8
-                bottomPadding: 8
-                text: Store.orders.newOrderBanner
-                Accessible.name: text
-                Accessible.onPressAction: if (enabled) clicked()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: Store.showOrders()
+                spacing: 6
 
-                contentItem: PlainLabel {
-                    horizontalAlignment: Text.AlignLeft
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
-                    font.bold: true
-                    color: Theme.surface
-                    text: parent.text
+                Banner {
+                    objectName: "newOrderBanner"
+                    visible: workspace.bannerShown
+                    text: Store.orders.newOrderBanner
+                    onClicked: Store.showOrders()
                 }
-                background: Rectangle {
-                    radius: 9
-                    color: Theme.warning
+                // Orders wait at a place not on screen.
+                Banner {
+                    objectName: "elsewhereBanner"
+                    visible: workspace.elsewhereShown
+                    text: Store.watches.elsewhereBanner
+                    onClicked: Store.watches.goElsewhere()
                 }
-
-                FocusRing {}
             }
 
             Loader {
