@@ -9,11 +9,12 @@ namespace DevServer::Accounts {
 
 bool add(const Account &account, const QString &password)
 {
-    const PasswordHash stored = hashPassword(password);
-    return Sql::
-        run(u"INSERT INTO accounts (id, username, salt, iterations, hash) VALUES (?, ?, ?, ?, ?)"_s,
-            {account.id, account.username, stored.salt, stored.iterations, stored.hash})
-            .isActive();
+    const auto stored = Passwords::hash(password);
+    return stored &&
+           Sql::run(u"INSERT INTO accounts (id, username, salt, iterations, hash)"
+                    u" VALUES (?, ?, ?, ?, ?)"_s,
+                    {account.id, account.username, stored->salt, stored->iterations, stored->hash})
+               .isActive();
 }
 
 std::optional<Account> byId(const QString &id)
@@ -39,21 +40,24 @@ std::optional<Account> signIn(const QString &username, const QString &password)
         Sql::run(u"SELECT id, username, salt, iterations, hash FROM accounts WHERE username = ?"_s,
                  {username});
     if (!query.next()) {
-        static const PasswordHash stranger = hashPassword(u"-"_s);
-        verifyPassword(password, stranger);
+        static const std::optional<Passwords::Stored> stranger = Passwords::hash(u"-"_s);
+        if (stranger)
+            Passwords::verify(password, *stranger);
         return std::nullopt;
     }
-    const PasswordHash stored{query.value(2).toByteArray(), query.value(3).toInt(),
-                              query.value(4).toByteArray()};
-    if (!verifyPassword(password, stored))
+    const Passwords::Stored stored{query.value(2).toByteArray(), query.value(3).toInt(),
+                                   query.value(4).toByteArray()};
+    const Passwords::Verdict verdict = Passwords::verify(password, stored);
+    if (!verdict.matches)
         return std::nullopt;
     const Account account{query.value(0).toString(), query.value(1).toString()};
-    // The password is at hand only now: a hash from before the iteration
-    // count was raised is replaced by one with the current count.
-    if (isOutdated(stored)) {
-        const PasswordHash renewed = hashPassword(password);
-        Sql::run(u"UPDATE accounts SET salt = ?, iterations = ?, hash = ? WHERE id = ?"_s,
-                 {renewed.salt, renewed.iterations, renewed.hash, account.id});
+    // The password is at hand only now: a hash in the older format, or of
+    // another cost, is replaced by one of the current.
+    if (verdict.outdated) {
+        if (const auto renewed = Passwords::hash(password)) {
+            Sql::run(u"UPDATE accounts SET salt = ?, iterations = ?, hash = ? WHERE id = ?"_s,
+                     {renewed->salt, renewed->iterations, renewed->hash, account.id});
+        }
     }
     return account;
 }

@@ -14,14 +14,14 @@ struct Account {
 namespace Accounts {
 
 // Keeps the password only as a salted hash. False when the id or the username
-// is taken.
+// is taken, or the password cannot be hashed.
 bool add(const Account &account, const QString &password);
 
 std::optional<Account> byId(const QString &id);
 std::optional<Account> byUsername(const QString &username);
 
 // The account when the password is its own; its hash is brought up to the
-// current iteration count on the way. An unknown username costs the same work
+// current format and cost on the way. An unknown username costs the same work
 // as a known one, so that timing does not tell them apart.
 std::optional<Account> signIn(const QString &username, const QString &password);
 

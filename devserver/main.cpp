@@ -29,7 +29,7 @@ struct Options {
     quint16 port = 8765;
     int simulateSeconds = 0;
     HttpLimits http;
-    int hashIterations = Passwords::defaultIterations;
+    Passwords::Cost passwordCost = Passwords::Cost::interactive;
     std::chrono::seconds signInWindow = SignInThrottle::defaultWindow;
 };
 
@@ -60,12 +60,12 @@ std::optional<Options> parse(const QCoreApplication &application)
          u" within SECONDS (default 900)."_s,
          u"SECONDS"_s},
     });
-    // For tests only: a seed's accounts are hashed at start, and every
-    // sign-in hashes again; the full count makes each take most of a second.
-    QCommandLineOption hashIterations(u"pbkdf2-iterations"_s,
-                                      u"Iterations of new password hashes."_s, u"N"_s);
-    hashIterations.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(hashIterations);
+    // For tests only: a seed's accounts are hashed at every start, and each
+    // hash at the server's cost takes a good part of a second.
+    QCommandLineOption weakHashes(u"weak-password-hashes"_s,
+                                  u"Hash new passwords at libsodium's least cost."_s);
+    weakHashes.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(weakHashes);
     parser.process(application);
 
     Options options;
@@ -93,13 +93,13 @@ std::optional<Options> parse(const QCoreApplication &application)
     const auto idle = positive(u"idle-timeout"_s, int(options.http.idleTimeout.count()));
     const auto request = positive(u"request-timeout"_s, int(options.http.requestTimeout.count()));
     const auto connections = positive(u"max-connections"_s, options.http.maxConnections);
-    const auto iterations = positive(u"pbkdf2-iterations"_s, Passwords::defaultIterations);
     const auto signInWindow =
         positive(u"sign-in-window"_s, int(SignInThrottle::defaultWindow.count()));
-    if (!simulate || !idle || !request || !connections || !iterations || !signInWindow)
+    if (!simulate || !idle || !request || !connections || !signInWindow)
         return std::nullopt;
     options.signInWindow = std::chrono::seconds(*signInWindow);
-    options.hashIterations = *iterations;
+    if (parser.isSet(weakHashes))
+        options.passwordCost = Passwords::Cost::weak;
     options.simulateSeconds = *simulate;
     options.http.idleTimeout = std::chrono::seconds(*idle);
     options.http.requestTimeout = std::chrono::seconds(*request);
@@ -120,7 +120,10 @@ int main(int argc, char *argv[])
     if (!options)
         return 2;
 
-    Passwords::setIterations(options->hashIterations);
+    if (!Passwords::initialise(options->passwordCost)) {
+        say(stderr, u"cannot start libsodium"_s);
+        return 1;
+    }
     SignInThrottle::setWindow(options->signInWindow);
     QString error;
     if (!Sql::open(options->database, &error)) {

@@ -1,63 +1,85 @@
 #include "passwords.h"
 
-#include "pbkdf2.h"
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 
-#include <QRandomGenerator>
+#include <sodium.h>
 
-namespace DevServer {
+#include <array>
+
+namespace DevServer::Passwords {
 
 namespace {
 
-constexpr int saltBytes = 16;
-constexpr int hashBytes = 32;
+constexpr qsizetype pbkdf2KeyBytes = 32;
 
-int currentIterations = Passwords::defaultIterations;
+unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
-QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
+// libsodium reads its string arguments as arrays of this size, terminated
+// within it.
+using SodiumString = std::array<char, crypto_pwhash_STRBYTES>;
+
+std::optional<SodiumString> sodiumString(const QByteArray &text)
 {
-    return pbkdf2Sha256(password.toUtf8(), salt, rounds);
+    if (text.size() >= qsizetype(crypto_pwhash_STRBYTES) || text.contains('\0'))
+        return std::nullopt;
+    SodiumString string{};
+    std::copy(text.cbegin(), text.cend(), string.begin());
+    return string;
 }
 
-QByteArray randomBytes(int count)
+Verdict verifyArgon2(const QByteArray &password, const QByteArray &hash)
 {
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
-                                          count / int(sizeof(quint32)));
-    return bytes;
+    const auto stored = sodiumString(hash);
+    if (!stored || crypto_pwhash_str_verify(stored->data(), password.constData(),
+                                            static_cast<unsigned long long>(password.size())) != 0)
+        return {};
+    return {true, crypto_pwhash_str_needs_rehash(stored->data(), opsLimit, memLimit) != 0};
+}
+
+Verdict verifyPbkdf2(const QByteArray &password, const Stored &stored)
+{
+    if (stored.hash.size() != pbkdf2KeyBytes)
+        return {};
+    const QByteArray derived =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, stored.salt,
+                                           stored.iterations, quint64(pbkdf2KeyBytes));
+    if (derived.size() != pbkdf2KeyBytes ||
+        sodium_memcmp(derived.constData(), stored.hash.constData(), size_t(pbkdf2KeyBytes)) != 0)
+        return {};
+    return {true, true};
 }
 
 } // namespace
 
-void Passwords::setIterations(int iterations)
+bool initialise(Cost cost)
 {
-    currentIterations = iterations;
-}
-
-int Passwords::iterations()
-{
-    return currentIterations;
-}
-
-PasswordHash hashPassword(const QString &password)
-{
-    const QByteArray salt = randomBytes(saltBytes);
-    return PasswordHash{salt, currentIterations, derive(password, salt, currentIterations)};
-}
-
-bool isOutdated(const PasswordHash &stored)
-{
-    return stored.iterations < currentIterations;
-}
-
-bool verifyPassword(const QString &password, const PasswordHash &stored)
-{
-    if (stored.iterations <= 0 || stored.hash.size() != hashBytes)
+    if (sodium_init() < 0)
         return false;
-    const QByteArray candidate = derive(password, stored.salt, stored.iterations);
-    unsigned char difference = 0;
-    for (int i = 0; i < hashBytes; ++i)
-        difference |= static_cast<unsigned char>(candidate[i] ^ stored.hash[i]);
-    return difference == 0;
+    opsLimit = cost == Cost::weak ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    memLimit = cost == Cost::weak ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    return true;
 }
 
-} // namespace DevServer
+std::optional<Stored> hash(const QString &password)
+{
+    const QByteArray bytes = password.toUtf8();
+    SodiumString string{};
+    if (crypto_pwhash_str(string.data(), bytes.constData(),
+                          static_cast<unsigned long long>(bytes.size()), opsLimit, memLimit) != 0)
+        return std::nullopt;
+    return Stored{QByteArray(""), 0, QByteArray(string.data())};
+}
+
+Verdict verify(const QString &password, const Stored &stored)
+{
+    const QByteArray bytes = password.toUtf8();
+    if (stored.iterations > 0)
+        return verifyPbkdf2(bytes, stored);
+    if (stored.iterations == 0 && stored.salt.isEmpty())
+        return verifyArgon2(bytes, stored.hash);
+    return {};
+}
+
+} // namespace DevServer::Passwords

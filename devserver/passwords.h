@@ -1,36 +1,52 @@
 #pragma once
 
+// Passwords as the accounts table keeps them. New ones are Argon2id strings
+// made by libsodium; rows written before that hold PBKDF2-HMAC-SHA256, which
+// is still accepted and replaced at the account's next good sign-in.
+// Everything here but initialise() may run on any thread.
+
 #include <QByteArray>
 #include <QString>
 
-namespace DevServer {
+#include <optional>
 
-// A password as it is kept: PBKDF2 with SHA-256 over a random salt of its own.
-// The iteration count is kept with it so that it can be raised later without
-// invalidating stored hashes.
-struct PasswordHash {
+namespace DevServer::Passwords {
+
+// One row's salt, iterations and hash columns. An Argon2id row keeps the whole
+// libsodium string, its cost and salt included, in `hash`, with no salt and 0
+// iterations; a PBKDF2 row keeps the 32-byte key derived over `salt` with
+// `iterations`.
+struct Stored {
     QByteArray salt;
     int iterations = 0;
     QByteArray hash;
 };
 
-namespace Passwords {
+enum class Cost {
+    // libsodium's interactive limits: two passes over 64 MiB, a good part of
+    // a second, which is what the server uses.
+    interactive,
+    // libsodium's least: only for tests, whose servers hash their seed's
+    // accounts at every start.
+    weak,
+};
 
-// Current guidance for PBKDF2-HMAC-SHA256.
-inline constexpr int defaultIterations = 600000;
+// Starts libsodium and sets the cost of new hashes; false when libsodium
+// cannot start. Called once, before any hashing.
+bool initialise(Cost cost);
 
-// The iterations of every new hash; tests lower it to start quickly.
-void setIterations(int iterations);
-int iterations();
+// Nothing when the memory for it cannot be had.
+std::optional<Stored> hash(const QString &password);
 
-} // namespace Passwords
+struct Verdict {
+    bool matches = false;
+    // The password matched a hash of another cost or in the older format: it
+    // is to be hashed anew while it is at hand.
+    bool outdated = false;
+};
 
-PasswordHash hashPassword(const QString &password);
+// Compares in time that does not depend on where the hashes differ. A stored
+// value that is neither format never matches.
+Verdict verify(const QString &password, const Stored &stored);
 
-// Compares in time that does not depend on where the hashes differ.
-bool verifyPassword(const QString &password, const PasswordHash &stored);
-
-// The stored hash took fewer iterations than new ones do.
-bool isOutdated(const PasswordHash &stored);
-
-} // namespace DevServer
+} // namespace DevServer::Passwords

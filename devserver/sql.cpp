@@ -15,7 +15,10 @@ namespace DevServer::Sql {
 namespace {
 
 // Menus live as JSON arrays in their place's row; order lines and events as
-// JSON arrays in their order's row. Times are seconds since 1970 (UTC).
+// JSON arrays in their order's row. Times are seconds since 1970 (UTC). An
+// account's password is an Argon2id string in `hash` (no salt, 0 iterations),
+// or, in rows from before, PBKDF2 over `salt` with `iterations`: see
+// Passwords::Stored.
 const QStringList schema = {
     u"CREATE TABLE IF NOT EXISTS accounts ("
     " id TEXT PRIMARY KEY, username TEXT NOT NULL UNIQUE,"

@@ -53,8 +53,8 @@ bool DevServerProcess::launch(const QString &port)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QStringList arguments{u"--port"_s, port, u"--db"_s, databasePath(), u"--seed"_s, m_seedPath};
-    if (m_passwordIterations > 0)
-        arguments << u"--pbkdf2-iterations"_s << QString::number(m_passwordIterations);
+    if (m_weakPasswordHashes)
+        arguments << u"--weak-password-hashes"_s;
     m_process.start(QStringLiteral(DEVSERVER_PATH), arguments + m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_failure = m_process.errorString();

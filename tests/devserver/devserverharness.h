@@ -26,9 +26,10 @@ public:
     // Lets the server open at most this many files (sockets included); set
     // before start().
     void setOpenFileLimit(int files);
-    // Iterations of the server's password hashes; 0 leaves the server's own
-    // (slow) default. Tests use few, so that start and sign-in stay quick.
-    void setPasswordIterations(int iterations) { m_passwordIterations = iterations; }
+    // Hash passwords at the server's own cost, a good part of a second each;
+    // set before start(). Otherwise the server hashes at the least cost, so
+    // that start and sign-in stay quick.
+    void useServerPasswordCost() { m_weakPasswordHashes = false; }
 
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.
@@ -53,7 +54,7 @@ private:
 
     QString m_seedPath;
     QStringList m_extraArguments;
-    int m_passwordIterations = 1000;
+    bool m_weakPasswordHashes = true;
     QProcess m_process;
     QTemporaryDir m_directory;
     QString m_apiBase;

@@ -11,16 +11,27 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sodium.h>
+
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString rightPassword = u"right-secret"_s;
+const QString wrongPassword = u"wrong-secret"_s;
+// The hashes of the servers started with weak password hashes.
+const QByteArray weakArgon2Prefix = "$argon2id$v=19$m=8,t=1,p=1$";
+
 struct StoredHash {
     QByteArray salt;
     int iterations = 0;
     QByteArray hash;
+
+    bool operator==(const StoredHash &) const = default;
 };
 
 // The server's database, opened beside it (SQLite lets both use it).
@@ -45,10 +56,49 @@ StoredHash storedHash(const DevServerProcess &server, const QString &username)
     return {query.value(0).toByteArray(), query.value(1).toInt(), query.value(2).toByteArray()};
 }
 
-QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
+bool store(const DevServerProcess &server, const QString &username, const StoredHash &stored)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, 32);
+    QSqlQuery update(stateOf(server));
+    update.prepare(u"UPDATE accounts SET salt = ?, iterations = ?, hash = ? WHERE username = ?"_s);
+    update.addBindValue(stored.salt);
+    update.addBindValue(stored.iterations);
+    update.addBindValue(stored.hash);
+    update.addBindValue(username);
+    return update.exec() && update.numRowsAffected() == 1;
+}
+
+// A PBKDF2 row as the server wrote them before Argon2id.
+StoredHash pbkdf2(const QString &password, int iterations)
+{
+    const QByteArray salt = "0123456789abcdef";
+    return {salt, iterations,
+            QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                               iterations, 32)};
+}
+
+QByteArray argon2String(const QString &password, unsigned long long passes)
+{
+    const QByteArray bytes = password.toUtf8();
+    char string[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str(string, bytes.constData(), quint64(bytes.size()), passes,
+                          crypto_pwhash_MEMLIMIT_MIN) != 0)
+        return {};
+    return string;
+}
+
+StoredHash argon2(const QByteArray &string)
+{
+    return {QByteArray(""), 0, string};
+}
+
+bool argon2Verifies(const QByteArray &string, const QString &password)
+{
+    if (string.size() >= qsizetype(crypto_pwhash_STRBYTES))
+        return false;
+    char terminated[crypto_pwhash_STRBYTES] = {};
+    std::copy(string.cbegin(), string.cend(), terminated);
+    const QByteArray bytes = password.toUtf8();
+    return crypto_pwhash_str_verify(terminated, bytes.constData(), quint64(bytes.size())) == 0;
 }
 
 int modeOf(const QString &path)
@@ -64,7 +114,19 @@ Response signIn(const DevServerProcess &server, const QString &username, const Q
     return device.post(u"login"_s, {{u"username"_s, username}, {u"password"_s, password}});
 }
 
+QJsonObject seedOfAccounts(const QStringList &usernames, const QString &password)
+{
+    QJsonArray accounts;
+    for (const QString &username : usernames) {
+        accounts.append(
+            QJsonObject{{u"id"_s, username}, {u"username"_s, username}, {u"password"_s, password}});
+    }
+    return {{u"accounts"_s, accounts}, {u"places"_s, QJsonArray()}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(StoredHash)
 
 class TestDevServerSignIn : public QObject {
     Q_OBJECT
@@ -72,9 +134,9 @@ class TestDevServerSignIn : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void databaseIsPrivate();
-    void storedHashIsStandardPbkdf2();
-    void newHashesTakeFullIterations();
-    void oldHashUpgradedAtSignIn();
+    void newHashesAreArgon2idAtTheServersCost();
+    void storedPasswords_data();
+    void storedPasswords();
     void repeatedFailuresBlockTheAccount();
     void successClearsTheAccountsFailures();
     void repeatedFailuresBlockTheAddress();
@@ -82,27 +144,40 @@ private Q_SLOTS:
 private:
     // Signs in until the sign-in window has passed for the account.
     bool waitForWindow(const QString &username, const QString &password);
+    // An account of m_accounts that no test has used yet.
+    QString freshAccount();
 
     DevServerProcess m_server;
-    // The server's own iteration count, with one account so that it starts
+    // The server's own password cost, with one account so that it starts
     // quickly all the same.
     DevServerProcess m_full;
     // A sign-in window short enough to wait for.
     DevServerProcess m_throttled;
+    // Many accounts with the password rightPassword, so that each case starts
+    // from an account without failures.
+    DevServerProcess m_accounts;
+    int m_accountsUsed = 0;
 };
 
 void TestDevServerSignIn::initTestCase()
 {
     QVERIFY2(m_server.start(testSeed()), qPrintable(m_server.failure()));
-    m_full.setPasswordIterations(0);
-    const QJsonObject oneAccount{
-        {u"accounts"_s, QJsonArray{QJsonObject{{u"id"_s, u"u-owner"_s},
-                                               {u"username"_s, u"owner"_s},
-                                               {u"password"_s, u"owner-secret"_s}}}},
-        {u"places"_s, QJsonArray()}};
-    QVERIFY2(m_full.start(oneAccount), qPrintable(m_full.failure()));
+    m_full.useServerPasswordCost();
+    QVERIFY2(m_full.start(seedOfAccounts({u"owner"_s}, u"owner-secret"_s)),
+             qPrintable(m_full.failure()));
     m_throttled.setExtraArguments({u"--sign-in-window"_s, u"2"_s});
     QVERIFY2(m_throttled.start(testSeed()), qPrintable(m_throttled.failure()));
+    QStringList holders;
+    for (int i = 0; i < 40; ++i)
+        holders.append(u"holder-%1"_s.arg(i));
+    QVERIFY2(m_accounts.start(seedOfAccounts(holders, rightPassword)),
+             qPrintable(m_accounts.failure()));
+    QVERIFY(sodium_init() >= 0);
+}
+
+QString TestDevServerSignIn::freshAccount()
+{
+    return u"holder-%1"_s.arg(m_accountsUsed++);
 }
 
 // The file holds password hashes and session tokens.
@@ -117,40 +192,75 @@ void TestDevServerSignIn::databaseIsPrivate()
     }
 }
 
-void TestDevServerSignIn::storedHashIsStandardPbkdf2()
+// libsodium's interactive limits, in its own string format, which any
+// Argon2id implementation reads.
+void TestDevServerSignIn::newHashesAreArgon2idAtTheServersCost()
 {
-    const StoredHash stored = storedHash(m_server, u"owner"_s);
-    QCOMPARE(stored.iterations, 1000);
-    QCOMPARE(stored.salt.size(), 16);
-    QCOMPARE(stored.hash, pbkdf2(u"owner-secret"_s, stored.salt, stored.iterations));
-}
-
-void TestDevServerSignIn::newHashesTakeFullIterations()
-{
-    QCOMPARE(storedHash(m_full, u"owner"_s).iterations, 600000);
-}
-
-// A hash kept from when the count was lower is replaced at the next sign-in
-// that proves the password, and only then.
-void TestDevServerSignIn::oldHashUpgradedAtSignIn()
-{
-    const QByteArray oldSalt = "0123456789abcdef";
-    QSqlQuery update(stateOf(m_full));
-    update.prepare(u"UPDATE accounts SET salt = ?, iterations = ?, hash = ? WHERE username = ?"_s);
-    update.addBindValue(oldSalt);
-    update.addBindValue(20000);
-    update.addBindValue(pbkdf2(u"owner-secret"_s, oldSalt, 20000));
-    update.addBindValue(u"owner"_s);
-    QVERIFY(update.exec());
-
-    QCOMPARE(signIn(m_full, u"owner"_s, u"wrong-secret"_s).status, 401);
-    QCOMPARE(storedHash(m_full, u"owner"_s).iterations, 20000);
+    const StoredHash stored = storedHash(m_full, u"owner"_s);
+    QCOMPARE(stored.iterations, 0);
+    QVERIFY(stored.salt.isEmpty());
+    QVERIFY2(stored.hash.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), stored.hash.left(32));
+    QVERIFY(argon2Verifies(stored.hash, u"owner-secret"_s));
 
     QCOMPARE(signIn(m_full, u"owner"_s, u"owner-secret"_s).status, 200);
-    const StoredHash renewed = storedHash(m_full, u"owner"_s);
-    QCOMPARE(renewed.iterations, 600000);
-    QVERIFY(renewed.salt != oldSalt);
-    QCOMPARE(signIn(m_full, u"owner"_s, u"owner-secret"_s).status, 200);
+    QCOMPARE(storedHash(m_full, u"owner"_s), stored);
+}
+
+void TestDevServerSignIn::storedPasswords_data()
+{
+    QTest::addColumn<StoredHash>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    // The hash is replaced by one at the server's cost; otherwise it stays.
+    QTest::addColumn<bool>("renewed");
+
+    const QByteArray current = argon2String(rightPassword, crypto_pwhash_OPSLIMIT_MIN);
+    const StoredHash legacy = pbkdf2(rightPassword, 20000);
+    QTest::newRow("argon2id, right password") << argon2(current) << rightPassword << 200 << false;
+    QTest::newRow("argon2id, wrong password") << argon2(current) << wrongPassword << 401 << false;
+    QTest::newRow("argon2id of another cost, right password")
+        << argon2(argon2String(rightPassword, crypto_pwhash_OPSLIMIT_MIN + 1)) << rightPassword
+        << 200 << true;
+    QTest::newRow("pbkdf2, right password") << legacy << rightPassword << 200 << true;
+    QTest::newRow("pbkdf2, wrong password") << legacy << wrongPassword << 401 << false;
+
+    QTest::newRow("pbkdf2 key cut short")
+        << StoredHash{legacy.salt, legacy.iterations, legacy.hash.left(16)} << rightPassword << 401
+        << false;
+    QTest::newRow("negative iterations")
+        << StoredHash{legacy.salt, -1, legacy.hash} << rightPassword << 401 << false;
+    QTest::newRow("argon2id string cut short")
+        << argon2(current.chopped(10)) << rightPassword << 401 << false;
+    QTest::newRow("argon2id string with a salt beside it")
+        << StoredHash{QByteArray("salt"), 0, current} << rightPassword << 401 << false;
+    QTest::newRow("argon2id string with a NUL in it")
+        << argon2(QByteArray(current).insert(20, '\0')) << rightPassword << 401 << false;
+    QTest::newRow("longer than any argon2id string")
+        << argon2(current + QByteArray(200, 'A')) << rightPassword << 401 << false;
+    QTest::newRow("nothing stored") << argon2(QByteArray("")) << rightPassword << 401 << false;
+}
+
+void TestDevServerSignIn::storedPasswords()
+{
+    QFETCH(StoredHash, stored);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(bool, renewed);
+    const QString account = freshAccount();
+    QVERIFY(store(m_accounts, account, stored));
+
+    QCOMPARE(signIn(m_accounts, account, password).status, status);
+    const StoredHash after = storedHash(m_accounts, account);
+    if (renewed) {
+        QCOMPARE(after.iterations, 0);
+        QVERIFY(after.salt.isEmpty());
+        QVERIFY2(after.hash.startsWith(weakArgon2Prefix), after.hash.left(32));
+        QVERIFY(argon2Verifies(after.hash, password));
+        QCOMPARE(signIn(m_accounts, account, password).status, 200);
+    } else {
+        QCOMPARE(after, stored);
+    }
+    QCOMPARE(ApiClient(m_accounts).get(u"me"_s).status, 200);
 }
 
 bool TestDevServerSignIn::waitForWindow(const QString &username, const QString &password)
