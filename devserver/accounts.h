@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -21,9 +22,10 @@ std::optional<Account> byId(const QString &id);
 std::optional<Account> byUsername(const QString &username);
 
 // The account when the password is its own; its hash is brought up to the
-// current format and cost on the way. An unknown username costs the same work
-// as a known one, so that timing does not tell them apart.
-std::optional<Account> signIn(const QString &username, const QString &password);
+// current format and cost on the way. The hashing runs on a worker thread, so
+// the server goes on serving meanwhile. An unknown username costs the same
+// work as a known one, so that timing does not tell them apart.
+QCoro::Task<std::optional<Account>> signIn(QString username, QString password);
 
 } // namespace Accounts
 

@@ -13,7 +13,13 @@ namespace DevServer::Api {
 
 namespace {
 
-using Handler = Reply (*)(const Request &);
+using Handler = QCoro::Task<Reply> (*)(const Request &);
+
+// An operation that answers at once, in the form of those that wait.
+template <Reply (*answer)(const Request &)> QCoro::Task<Reply> atOnce(const Request &request)
+{
+    co_return answer(request);
+}
 
 struct Operation {
     Handler get = nullptr;
@@ -24,30 +30,30 @@ const QHash<QString, Operation> &operations()
 {
     static const QHash<QString, Operation> table = {
         {u"login"_s, {nullptr, login}},
-        {u"logout"_s, {nullptr, logout}},
-        {u"me"_s, {me, nullptr}},
-        {u"business-panels"_s, {panels, nullptr}},
-        {u"business-orders"_s, {orders, nullptr}},
-        {u"order-status"_s, {nullptr, orderStatus}},
-        {u"business-menu-save"_s, {nullptr, saveMenu}},
-        {u"business-item-availability"_s, {nullptr, setAvailability}},
-        {u"ordering"_s, {ordering, nullptr}},
-        {u"business-ordering"_s, {nullptr, setOrdering}},
-        {u"business-open-state"_s, {nullptr, setOpenState}},
-        {u"business-sales"_s, {sales, nullptr}},
-        {u"business-staff"_s, {staff, setStaff}},
-        {u"customer-order"_s, {nullptr, customerOrder}},
+        {u"logout"_s, {nullptr, atOnce<logout>}},
+        {u"me"_s, {atOnce<me>, nullptr}},
+        {u"business-panels"_s, {atOnce<panels>, nullptr}},
+        {u"business-orders"_s, {atOnce<orders>, nullptr}},
+        {u"order-status"_s, {nullptr, atOnce<orderStatus>}},
+        {u"business-menu-save"_s, {nullptr, atOnce<saveMenu>}},
+        {u"business-item-availability"_s, {nullptr, atOnce<setAvailability>}},
+        {u"ordering"_s, {atOnce<ordering>, nullptr}},
+        {u"business-ordering"_s, {nullptr, atOnce<setOrdering>}},
+        {u"business-open-state"_s, {nullptr, atOnce<setOpenState>}},
+        {u"business-sales"_s, {atOnce<sales>, nullptr}},
+        {u"business-staff"_s, {atOnce<staff>, atOnce<setStaff>}},
+        {u"customer-order"_s, {nullptr, atOnce<customerOrder>}},
     };
     return table;
 }
 
 } // namespace
 
-Reply handle(const QString &operation, const Request &request)
+QCoro::Task<Reply> handle(const QString &operation, const Request &request)
 {
     const auto found = operations().constFind(operation);
     if (found == operations().cend())
-        return Reply::error(404, Text::unknownPath());
+        co_return Reply::error(404, Text::unknownPath());
     const Handler handler = request.method == Request::Method::get    ? found->get
                             : request.method == Request::Method::post ? found->post
                                                                       : nullptr;
@@ -57,12 +63,12 @@ Reply handle(const QString &operation, const Request &request)
                                    : found->get              ? "GET"
                                                              : "POST";
         reply.addHeader("Allow", allowed);
-        return reply;
+        co_return reply;
     }
     // Unanswered orders run out whether or not anyone is looking; doing it
     // before every request makes every reply see them as expired.
     Orders::expireOverdue(now());
-    return handler(request);
+    co_return co_await handler(request);
 }
 
 Outcome<PlaceCall> placeCall(const Request &request, Need need)

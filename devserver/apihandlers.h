@@ -7,6 +7,8 @@
 #include "fields.h"
 #include "http.h"
 
+#include <QCoroTask>
+
 namespace DevServer::Api {
 
 // The caller, the request's members (body for POST, query for GET) and the
@@ -18,8 +20,9 @@ struct PlaceCall {
 };
 Outcome<PlaceCall> placeCall(const Request &request, Need need);
 
-// Sign-in and places
-Reply login(const Request &request);
+// Sign-in and places. Sign-in answers once the password has been checked
+// on a worker thread; the request must outlive it.
+QCoro::Task<Reply> login(const Request &request);
 Reply logout(const Request &request);
 Reply me(const Request &request);
 Reply panels(const Request &request);

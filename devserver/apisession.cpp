@@ -23,34 +23,37 @@ QJsonObject meJson(const Account &account)
 
 } // namespace
 
-Reply login(const Request &request)
+QCoro::Task<Reply> login(const Request &request)
 {
     auto fields = Fields::fromBody(request.body);
     if (!fields)
-        return Reply::refusal(fields.error());
+        co_return Reply::refusal(fields.error());
     const QString username = fields->text(u"username"_s);
     const QString password = fields->text(u"password"_s, maxPasswordLength);
     if (fields->problem())
-        return Reply::refusal(*fields->problem());
+        co_return Reply::refusal(*fields->problem());
 
-    const double at = now();
     // Refused before the password is even checked, so that a guesser learns
     // nothing while blocked, and spends no hashing time of the server's.
-    if (const auto wait = SignInThrottle::blockedFor(username, request.client, at)) {
+    const QString client = request.client;
+    if (const auto wait = SignInThrottle::blockedFor(username, client, now())) {
         Reply reply = Reply::error(429, Text::tooManyAttempts());
         reply.addHeader("Retry-After", QByteArray::number(*wait));
-        return reply;
+        co_return reply;
     }
-    const auto account = Accounts::signIn(username, password);
+    // The outcome counts whether or not the client is still there to hear it:
+    // leaving early neither spares a guess nor loses a renewed hash.
+    const auto account = co_await Accounts::signIn(username, password);
+    const double at = now();
     if (!account) {
-        SignInThrottle::recordFailure(username, request.client, at);
-        return Reply::error(401, Text::badCredentials());
+        SignInThrottle::recordFailure(username, client, at);
+        co_return Reply::error(401, Text::badCredentials());
     }
     SignInThrottle::recordSuccess(username);
     const Sessions::Started session = Sessions::start(*account, at);
     Reply reply = Reply::json({{u"ok"_s, true}, {u"me"_s, meJson(*account)}});
     reply.addHeader("Set-Cookie", Sessions::setCookie(session, at));
-    return reply;
+    co_return reply;
 }
 
 Reply logout(const Request &request)

@@ -46,7 +46,7 @@ std::optional<Request> requestFrom(const RawRequest &source)
 } // namespace
 
 CityServer::CityServer(const HttpLimits &limits)
-    : m_listener(limits, [this](const RawRequest &request) { return serve(request); })
+    : m_listener(limits, [this](RawRequest request) { return serve(std::move(request)); })
 {
 }
 
@@ -71,17 +71,17 @@ QString CityServer::menuAddress(const QString &placeId) const
     return origin() + u"/velmo/menu?id="_s + QString::fromLatin1(QUrl::toPercentEncoding(placeId));
 }
 
-Reply CityServer::serve(const RawRequest &source) const
+QCoro::Task<Reply> CityServer::serve(RawRequest source) const
 {
     const auto request = requestFrom(source);
     if (!request)
-        return Reply::error(400, Text::badHttp());
+        co_return Reply::error(400, Text::badHttp());
     try {
-        return route(*request);
+        co_return co_await route(*request);
     } catch (const std::exception &error) {
         qWarning("request failed: %s", error.what());
-        return Reply::error(500, Text::internalError());
     }
+    co_return Reply::error(500, Text::internalError());
 }
 
 bool CityServer::isOwnOrigin(const QByteArray &origin) const
@@ -90,23 +90,24 @@ bool CityServer::isOwnOrigin(const QByteArray &origin) const
     return origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
 }
 
-Reply CityServer::route(const Request &request) const
+QCoro::Task<Reply> CityServer::route(const Request &request) const
 {
     // A page of another site may make the browser post here; the session
     // cookie would go along, so such requests are refused outright.
     if (request.method == Request::Method::post && request.origin && !isOwnOrigin(*request.origin))
-        return Reply::error(403, Text::foreignOrigin());
+        co_return Reply::error(403, Text::foreignOrigin());
 
     if (request.path.startsWith(apiPrefix)) {
-        Reply reply = Api::handle(request.path.sliced(apiPrefix.size()), request);
+        const QString operation = request.path.sliced(apiPrefix.size());
+        Reply reply = co_await Api::handle(operation, request);
         reply.addHeader("Cache-Control", "no-store");
-        return reply;
+        co_return reply;
     }
     if (request.path == u"/velmo/menu")
-        return publicMenu(request);
+        co_return publicMenu(request);
     if (request.path == u"/velmo/menu/qr")
-        return menuQrCode(request);
-    return Reply::error(404, Text::unknownPath());
+        co_return menuQrCode(request);
+    co_return Reply::error(404, Text::unknownPath());
 }
 
 Reply CityServer::publicMenu(const Request &request) const

@@ -3,14 +3,15 @@
 #include "http.h"
 #include "httplistener.h"
 
+#include <QCoroTask>
 #include <QString>
 
 namespace DevServer {
 
 // The HTTP face of the server, on the loopback address only: the interface
 // under /velmo/api/, the public menu page at /velmo/menu?id=PLACE and its QR
-// code at /velmo/menu/qr?id=PLACE. Requests are served one at a time on the
-// thread that owns it.
+// code at /velmo/menu/qr?id=PLACE. Requests are served on the thread that owns
+// it; only password hashing runs elsewhere, and meanwhile others are served.
 class CityServer {
 public:
     explicit CityServer(const HttpLimits &limits = {});
@@ -26,8 +27,8 @@ public:
     QString menuAddress(const QString &placeId) const;
 
 private:
-    Reply serve(const RawRequest &request) const;
-    Reply route(const Request &request) const;
+    QCoro::Task<Reply> serve(RawRequest source) const;
+    QCoro::Task<Reply> route(const Request &request) const;
     Reply publicMenu(const Request &request) const;
     Reply menuQrCode(const Request &request) const;
     bool isOwnOrigin(const QByteArray &origin) const;

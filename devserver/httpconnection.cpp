@@ -85,37 +85,56 @@ void HttpConnection::readAvailable()
             finish();
         return;
     }
-    if (m_finishing)
+    // While a reply is awaited, what follows stays in the socket's bounded
+    // buffer and the client is held back by TCP.
+    if (m_finishing || m_answering)
         return;
     m_reader.append(m_socket->readAll());
-    for (;;) {
-        switch (m_reader.next()) {
-        case RequestReader::Status::incomplete:
-            watchRequestStart();
-            return;
-        case RequestReader::Status::complete: {
-            RawRequest request = m_reader.take();
-            request.client = m_socket->peerAddress().toString();
-            m_requestStarted = false;
-            m_timeout.start(m_idleTimeout);
-            write(m_handler(request), request.keepAlive, request.method != "HEAD");
-            if (!request.keepAlive) {
-                finish();
-                return;
-            }
-            break;
-        }
-        case RequestReader::Status::malformed:
-            refuse(400, Text::badHttp());
-            return;
-        case RequestReader::Status::headTooLarge:
-            refuse(431, Text::headTooLarge());
-            return;
-        case RequestReader::Status::bodyTooLarge:
-            refuse(413, Text::tooLarge());
-            return;
-        }
+    switch (m_reader.next()) {
+    case RequestReader::Status::incomplete:
+        watchRequestStart();
+        return;
+    case RequestReader::Status::complete: {
+        RawRequest request = m_reader.take();
+        request.client = m_socket->peerAddress().toString();
+        m_requestStarted = false;
+        m_answering = true;
+        m_timeout.stop();
+        const bool keepAlive = request.keepAlive;
+        const bool withBody = request.method != "HEAD";
+        // Not called once the connection is gone.
+        QCoro::connect(m_handler(std::move(request)), this,
+                       [this, keepAlive, withBody](const Reply &reply) {
+                           answer(reply, keepAlive, withBody);
+                       });
+        return;
     }
+    case RequestReader::Status::malformed:
+        refuse(400, Text::badHttp());
+        return;
+    case RequestReader::Status::headTooLarge:
+        refuse(431, Text::headTooLarge());
+        return;
+    case RequestReader::Status::bodyTooLarge:
+        refuse(413, Text::tooLarge());
+        return;
+    }
+}
+
+void HttpConnection::answer(const Reply &reply, bool keepAlive, bool withBody)
+{
+    m_answering = false;
+    if (m_finishing)
+        return;
+    write(reply, keepAlive, withBody);
+    if (!keepAlive) {
+        finish();
+        return;
+    }
+    m_timeout.start(m_idleTimeout);
+    // The next request may be in already. Read later, not from here: a reply
+    // that was ready at once is answered from within readAvailable().
+    QMetaObject::invokeMethod(this, &HttpConnection::readAvailable, Qt::QueuedConnection);
 }
 
 void HttpConnection::watchRequestStart()
@@ -130,7 +149,7 @@ void HttpConnection::watchRequestStart()
 
 bool HttpConnection::isIdle() const
 {
-    return !m_requestStarted && !m_finishing;
+    return !m_requestStarted && !m_answering && !m_finishing;
 }
 
 void HttpConnection::drop()

@@ -3,6 +3,7 @@
 #include "http.h"
 #include "requestreader.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -25,14 +26,16 @@ struct HttpLimits {
 };
 
 // One client connection: reads its requests one after another, hands each to
-// the handler and writes the reply. A request over the limits is answered with
+// the handler and writes the reply once it is ready; the next request is not
+// read before that, so replies keep the order of requests. A request over the
+// limits is answered with
 // an error and the connection is closed without reading the rest of it; one
 // that idles too long, or takes too long to send a request, is dropped.
 class HttpConnection : public QObject {
     Q_OBJECT
 
 public:
-    using Handler = std::function<Reply(const RawRequest &)>;
+    using Handler = std::function<QCoro::Task<Reply>(RawRequest)>;
 
     // Takes the socket over.
     HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Handler handler,
@@ -49,6 +52,7 @@ Q_SIGNALS:
 
 private:
     void readAvailable();
+    void answer(const Reply &reply, bool keepAlive, bool withBody);
     void write(const Reply &reply, bool keepAlive, bool withBody);
     // Answers with the error and closes; what follows is not read into the
     // request, only thrown away for a moment.
@@ -66,7 +70,8 @@ private:
     std::chrono::seconds m_idleTimeout;
     std::chrono::seconds m_requestTimeout;
     bool m_requestStarted = false;
-    qint64 m_drainLimit; // bytes still to throw away after a refusal
+    bool m_answering = false; // a request is with the handler
+    qint64 m_drainLimit;      // bytes still to throw away after a refusal
     bool m_draining = false;
     bool m_finishing = false;
     bool m_gone = false;

@@ -1,7 +1,9 @@
 // How the local city server keeps accounts: the database file, the password
-// hashes and their upgrade, and the brake on guessing passwords.
+// hashes and their upgrade, checking passwords off the serving thread, and
+// the brake on guessing passwords.
 
 #include "devserverharness.h"
+#include "loopbackrequest.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -101,6 +103,18 @@ bool argon2Verifies(const QByteArray &string, const QString &password)
     return crypto_pwhash_str_verify(terminated, bytes.constData(), quint64(bytes.size())) == 0;
 }
 
+// A well-formed Argon2id string with a made-up salt and key: any password is
+// wrong for it, and finding that out takes six passes over 64 MiB, so long
+// that the server's thread would be held up for all to see.
+StoredHash slowToCheck()
+{
+    const auto base64 = [](const QByteArray &bytes) {
+        return bytes.toBase64(QByteArray::OmitTrailingEquals);
+    };
+    return argon2("$argon2id$v=19$m=65536,t=6,p=1$" + base64(QByteArray(16, 's')) + '$' +
+                  base64(QByteArray(32, 'k')));
+}
+
 int modeOf(const QString &path)
 {
     struct stat status {};
@@ -137,6 +151,8 @@ private Q_SLOTS:
     void newHashesAreArgon2idAtTheServersCost();
     void storedPasswords_data();
     void storedPasswords();
+    void slowCheckDoesNotHoldUpOthers();
+    void clientLeavingDuringTheCheck();
     void repeatedFailuresBlockTheAccount();
     void successClearsTheAccountsFailures();
     void repeatedFailuresBlockTheAddress();
@@ -260,6 +276,41 @@ void TestDevServerSignIn::storedPasswords()
     } else {
         QCOMPARE(after, stored);
     }
+    QCOMPARE(ApiClient(m_accounts).get(u"me"_s).status, 200);
+}
+
+// The server hashes on a worker thread: a request that comes while a password
+// is being checked is answered first.
+void TestDevServerSignIn::slowCheckDoesNotHoldUpOthers()
+{
+    const QString account = freshAccount();
+    QVERIFY(store(m_accounts, account, slowToCheck()));
+    QStringList arrivals;
+    LoopbackRequest signingIn(m_accounts.port(), u"127.0.0.1"_s,
+                              signInRequest(account, wrongPassword));
+    connect(&signingIn, &LoopbackRequest::done, this, [&] { arrivals.append(u"sign-in"_s); });
+    LoopbackRequest other(m_accounts.port(), u"127.0.0.1"_s, getRequest(u"me"_s));
+    connect(&other, &LoopbackRequest::done, this, [&] { arrivals.append(u"other"_s); });
+
+    QVERIFY(other.wait());
+    QVERIFY(signingIn.wait());
+    QCOMPARE(arrivals, (QStringList{u"other"_s, u"sign-in"_s}));
+    QCOMPARE(signingIn.status(), 401);
+    QCOMPARE(other.status(), 200);
+}
+
+// The check goes on without the client, and its answer goes nowhere.
+void TestDevServerSignIn::clientLeavingDuringTheCheck()
+{
+    const QString account = freshAccount();
+    QVERIFY(store(m_accounts, account, slowToCheck()));
+    LoopbackRequest leaving(m_accounts.port(), u"127.0.0.1"_s,
+                            signInRequest(account, wrongPassword));
+    // Answered once the server has read the sign-in before it.
+    QCOMPARE(signInFrom(m_accounts.port(), u"127.0.0.2"_s, freshAccount(), rightPassword), 200);
+    leaving.abort();
+    // Started after the one whose client left, so done after it.
+    QCOMPARE(signInFrom(m_accounts.port(), u"127.0.0.1"_s, account, wrongPassword), 401);
     QCOMPARE(ApiClient(m_accounts).get(u"me"_s).status, 200);
 }
 
