@@ -6,7 +6,11 @@
 #include "signinthrottle.h"
 #include "texts.h"
 
+#include <QCoroTimer>
 #include <QJsonArray>
+
+#include <chrono>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -35,21 +39,25 @@ QCoro::Task<Reply> login(const Request &request)
 
     // Refused before the password is even checked, so that a guesser learns
     // nothing while blocked, and spends no hashing time of the server's.
-    const QString client = request.client;
-    if (const auto wait = SignInThrottle::blockedFor(username, client, now())) {
+    auto attempt = SignInThrottle::admit(username, request.client, now());
+    if (!attempt) {
         Reply reply = Reply::error(429, Text::tooManyAttempts());
-        reply.addHeader("Retry-After", QByteArray::number(*wait));
+        reply.addHeader("Retry-After", QByteArray::number(attempt.error()));
         co_return reply;
+    }
+    if (const double wait = attempt->checkAt() - now(); wait > 0) {
+        const std::chrono::milliseconds delay(qint64(std::ceil(wait * 1000)));
+        co_await QCoro::sleepFor(delay);
     }
     // The outcome counts whether or not the client is still there to hear it:
     // leaving early neither spares a guess nor loses a renewed hash.
     const auto account = co_await Accounts::signIn(username, password);
     const double at = now();
     if (!account) {
-        SignInThrottle::recordFailure(username, client, at);
+        attempt->failed(at);
         co_return Reply::error(401, Text::badCredentials());
     }
-    SignInThrottle::recordSuccess(username);
+    attempt->succeeded();
     const Sessions::Started session = Sessions::start(*account, at);
     Reply reply = Reply::json({{u"ok"_s, true}, {u"me"_s, meJson(*account)}});
     reply.addHeader("Set-Cookie", Sessions::setCookie(session, at));

@@ -56,8 +56,8 @@ std::optional<Options> parse(const QCoreApplication &application)
          u"SECONDS"_s},
         {u"max-connections"_s, u"Keep at most N connections open (default 256)."_s, u"N"_s},
         {u"sign-in-window"_s,
-         u"Refuse sign-in for an account after 5 failures, or for an address after 20,"
-         u" within SECONDS (default 900)."_s,
+         u"Refuse sign-in for an account from an address after 5 failures from it, and"
+         u" slow down an account after 5 failures, within SECONDS (default 900)."_s,
          u"SECONDS"_s},
     });
     // For tests only: a seed's accounts are hashed at every start, and each

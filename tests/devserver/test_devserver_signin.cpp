@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMap>
 #include <QPasswordDigestor>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +19,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +142,9 @@ QJsonObject seedOfAccounts(const QStringList &usernames, const QString &password
     return {{u"accounts"_s, accounts}, {u"places"_s, QJsonArray()}};
 }
 
+// Wrong guesses at an account, each from the address given.
+using Guesses = QList<std::pair<QString, QString>>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoredHash)
@@ -155,7 +162,10 @@ private Q_SLOTS:
     void clientLeavingDuringTheCheck();
     void repeatedFailuresBlockTheAccount();
     void successClearsTheAccountsFailures();
-    void repeatedFailuresBlockTheAddress();
+    void guessesByAddress_data();
+    void guessesByAddress();
+    void guessesSentTogetherCountBeforeTheirAnswers();
+    void guessesFromManyAddressesAreSlowedDown();
 
 private:
     // Signs in until the sign-in window has passed for the account.
@@ -353,16 +363,98 @@ void TestDevServerSignIn::successClearsTheAccountsFailures()
     QVERIFY(waitForWindow(u"owner"_s, u"owner-secret"_s));
 }
 
-// Guessing across many account names from one address is held up as well.
-void TestDevServerSignIn::repeatedFailuresBlockTheAddress()
+void TestDevServerSignIn::guessesByAddress_data()
 {
-    // The failures of the tests before still count for the address until
-    // their window has passed.
-    QTest::qWait(2500);
+    QTest::addColumn<Guesses>("guesses"); // (address, account) pairs; "" is the case's account
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("status");
+
+    const auto times = [](int count, const QString &address) {
+        return Guesses(count, {address, QString()});
+    };
+    const auto oneEachFrom = [](int first, int last) {
+        Guesses guesses;
+        for (int host = first; host <= last; ++host)
+            guesses.append({u"127.0.0.%1"_s.arg(host), QString()});
+        return guesses;
+    };
+    QTest::newRow("five failures lock their address out")
+        << times(5, u"127.0.0.2"_s) << u"127.0.0.2"_s << true << 429;
+    QTest::newRow("four failures leave their address heard")
+        << times(4, u"127.0.0.2"_s) << u"127.0.0.2"_s << true << 200;
+    QTest::newRow("twenty failures from one address leave another heard")
+        << times(20, u"127.0.0.2"_s) << u"127.0.0.1"_s << true << 200;
+    QTest::newRow("failures from many addresses leave a new one heard")
+        << oneEachFrom(2, 6) << u"127.0.0.7"_s << true << 200;
+    QTest::newRow("a wrong password from a new address is answered as such")
+        << oneEachFrom(2, 6) << u"127.0.0.7"_s << false << 401;
+    QTest::newRow("failures from many addresses lock none of them")
+        << oneEachFrom(2, 4) + oneEachFrom(2, 4) << u"127.0.0.2"_s << true << 200;
+    Guesses atOthers;
     for (int i = 0; i < 20; ++i)
-        QCOMPARE(signIn(m_throttled, u"nobody-%1"_s.arg(i), u"guess"_s).status, 401);
-    QCOMPARE(signIn(m_throttled, u"owner"_s, u"owner-secret"_s).status, 429);
-    QVERIFY2(waitForWindow(u"owner"_s, u"owner-secret"_s), "still refused after the window");
+        atOthers.append({u"127.0.0.1"_s, u"nobody-%1"_s.arg(i)});
+    QTest::newRow("failures at other accounts do not count")
+        << atOthers << u"127.0.0.1"_s << true << 200;
+}
+
+void TestDevServerSignIn::guessesByAddress()
+{
+    QFETCH(Guesses, guesses);
+    QFETCH(QString, from);
+    QFETCH(bool, right);
+    QFETCH(int, status);
+    const QString account = freshAccount();
+    for (const auto &[address, guessed] : std::as_const(guesses)) {
+        const int answer = signInFrom(m_accounts.port(), address,
+                                      guessed.isEmpty() ? account : guessed, wrongPassword);
+        QVERIFY2(answer == 401 || answer == 429, qPrintable(QString::number(answer)));
+    }
+    QCOMPARE(signInFrom(m_accounts.port(), from, account, right ? rightPassword : wrongPassword),
+             status);
+}
+
+// Guesses under way count against their address before they are answered, so
+// that sending many at once gets no more heard than sending them in turn.
+void TestDevServerSignIn::guessesSentTogetherCountBeforeTheirAnswers()
+{
+    const QString account = freshAccount();
+    std::vector<std::unique_ptr<LoopbackRequest>> guesses;
+    for (int i = 0; i < 10; ++i) {
+        guesses.push_back(std::make_unique<LoopbackRequest>(m_accounts.port(), u"127.0.0.3"_s,
+                                                            signInRequest(account, wrongPassword)));
+    }
+    QMap<int, int> statuses;
+    for (const auto &guess : guesses) {
+        QVERIFY(guess->wait());
+        ++statuses[guess->status()];
+    }
+    QCOMPARE(statuses, (QMap<int, int>{{401, 5}, {429, 5}}));
+}
+
+// Once an account has had many failures, from wherever, its passwords are
+// checked one at a time, a while apart: a guess at it waits while a guess at
+// an account without failures is answered at once.
+void TestDevServerSignIn::guessesFromManyAddressesAreSlowedDown()
+{
+    const QString account = freshAccount();
+    for (int host = 2; host <= 6; ++host) {
+        QCOMPARE(signInFrom(m_accounts.port(), u"127.0.0.%1"_s.arg(host), account, wrongPassword),
+                 401);
+    }
+    QStringList arrivals;
+    LoopbackRequest slowed(m_accounts.port(), u"127.0.0.7"_s,
+                           signInRequest(account, wrongPassword));
+    connect(&slowed, &LoopbackRequest::done, this, [&] { arrivals.append(u"slowed"_s); });
+    LoopbackRequest other(m_accounts.port(), u"127.0.0.8"_s,
+                          signInRequest(freshAccount(), wrongPassword));
+    connect(&other, &LoopbackRequest::done, this, [&] { arrivals.append(u"other"_s); });
+
+    QVERIFY(slowed.wait());
+    QVERIFY(other.wait());
+    QCOMPARE(arrivals, (QStringList{u"other"_s, u"slowed"_s}));
+    QCOMPARE(slowed.status(), 401);
+    QCOMPARE(other.status(), 401);
 }
 
 QTEST_GUILESS_MAIN(TestDevServerSignIn)
