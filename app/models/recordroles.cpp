@@ -1,6 +1,7 @@
 #include "models/recordroles.h"
 
 #include "fa.h"
+#include "features/orders/ordersentence.h"
 #include "models/orderparts.h"
 #include "models/rolename.h"
 #include "models/shorttext.h"
@@ -124,6 +125,9 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
         {"actions", [](const Order &o) { return actions(o); }},
         {"busy", [isBusy](const Order &o) { return isBusy(o.id); }},
         {"record", [](const Order &o) { return QVariant::fromValue(o); }},
+        // What a screen reader speaks for the card and names its buttons by.
+        {"spoken", [](const Order &o) { return OrderSentence::of(o); }},
+        {"spokenNumber", [](const Order &o) { return OrderSentence::orderNumber(o.number); }},
     };
 }
 
@@ -149,6 +153,8 @@ QList<RecordListModel<SalesOrder>::Role> salesOrder()
         {"lastReason", [](const SalesOrder &o) { return ShortText::note(o.lastReason); }},
         {"actions", [](const SalesOrder &) { return QVariantList(); }},
         {"busy", [](const SalesOrder &) { return false; }},
+        {"spoken", [](const SalesOrder &o) { return OrderSentence::of(o); }},
+        {"spokenNumber", [](const SalesOrder &o) { return OrderSentence::orderNumber(o.number); }},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "fa.h"
 #include "features/orders/countdownclock.h"
+#include "features/orders/ordersentence.h"
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +110,7 @@ void OrderCountdown::update()
             .lead = countdownPrefix().trimmed(),
             .digits = digits,
             .rest = rest.trimmed(),
+            .spoken = OrderSentence::timeLeft(left),
         };
     }
     if (shown == m_shown)

@@ -29,6 +29,9 @@ class OrderCountdown : public QObject {
     // Empty once the deadline has passed.
     Q_PROPERTY(QString digits READ digits NOTIFY changed)
     Q_PROPERTY(QString rest READ rest NOTIFY changed)
+    // The time left in words for a screen reader, "۲ دقیقه و ۵ ثانیه تا
+    // پایان مهلت"; empty unless the order waits.
+    Q_PROPERTY(QString spoken READ spoken NOTIFY changed)
 
 public:
     // From a minute before the deadline the countdown is drawn as urgent.
@@ -53,6 +56,7 @@ public:
     QString lead() const { return m_shown.lead; }
     QString digits() const { return m_shown.digits; }
     QString rest() const { return m_shown.rest; }
+    QString spoken() const { return m_shown.spoken; }
 
 Q_SIGNALS:
     void inputChanged();
@@ -67,6 +71,7 @@ private:
         QString lead;
         QString digits;
         QString rest;
+        QString spoken;
 
         bool operator==(const Shown &) const = default;
     };

@@ -1,0 +1,125 @@
+#include "features/orders/ordersentence.h"
+
+#include "fa.h"
+#include "models/shorttext.h"
+#include "orderflow.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace OrderSentence {
+
+namespace {
+
+// The pause between the parts of the sentence.
+QString pause()
+{
+    return u"، "_s;
+}
+
+// The server's number may hold Latin digits; a Persian voice reads them
+// only as Persian digits.
+QString persianDigits(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar(u'۰' + (c.unicode() - u'0'));
+    }
+    return text;
+}
+
+template <typename Line> QStringList lineParts(const QList<Line> &items)
+{
+    QStringList parts;
+    for (const Line &item : ShortText::shownLines(items))
+        parts.append(Fa::number(item.qty) + u' ' + ShortText::name(item.name) + u' ' +
+                     Fa::money(item.lineTotal));
+    const qsizetype more = items.size() - ShortText::lineLimit;
+    if (more > 0)
+        parts.append(u"و "_s + Fa::number(more) + u" قلم دیگر"_s);
+    return parts;
+}
+
+struct Facts {
+    QString number;
+    QString customer;
+    QString status;
+    double created = 0;
+    QStringList lines;
+    qint64 total = 0;
+    QString reason;
+    QString note;
+};
+
+QString sentence(const Facts &facts)
+{
+    QStringList parts{orderNumber(facts.number)};
+    if (!facts.customer.isEmpty())
+        parts.append(ShortText::name(facts.customer));
+    parts.append(OrderFlow::label(facts.status));
+    // A record without its time reads as 1970; it is left out.
+    if (facts.created > 0)
+        parts.append(u"ثبت در "_s + Fa::clock(facts.created));
+    if (!facts.reason.isEmpty())
+        parts.append(u"دلیل: "_s + ShortText::note(facts.reason));
+    parts.append(facts.lines);
+    parts.append(u"جمع "_s + Fa::money(facts.total));
+    if (!facts.note.isEmpty())
+        parts.append(u"یادداشت مشتری: "_s + ShortText::note(facts.note));
+    return parts.join(pause());
+}
+
+} // namespace
+
+QString of(const Order &order)
+{
+    return sentence({
+        .number = order.number,
+        .customer = order.customer,
+        .status = order.status,
+        .created = order.created,
+        .lines = lineParts(order.items),
+        .total = order.total,
+        .reason = order.lastReason(),
+        .note = order.note,
+    });
+}
+
+QString of(const SalesOrder &order)
+{
+    return sentence({
+        .number = order.number,
+        .customer = order.customer,
+        .status = order.status,
+        .created = order.created,
+        .lines = lineParts(order.items),
+        .total = order.total,
+        .reason = order.lastReason,
+        .note = order.note,
+    });
+}
+
+QString timeLeft(qint64 seconds)
+{
+    if (seconds < 1)
+        return u"مهلت پاسخ تمام شد"_s;
+    QStringList parts;
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 % 60;
+    const qint64 rest = seconds % 60;
+    if (hours > 0)
+        parts.append(Fa::number(hours) + u" ساعت"_s);
+    if (minutes > 0)
+        parts.append(Fa::number(minutes) + u" دقیقه"_s);
+    if (rest > 0)
+        parts.append(Fa::number(rest) + u" ثانیه"_s);
+    return parts.join(u" و "_s) + u" تا پایان مهلت"_s;
+}
+
+QString orderNumber(const QString &number)
+{
+    return u"سفارش "_s + persianDigits(ShortText::name(number));
+}
+
+} // namespace OrderSentence
