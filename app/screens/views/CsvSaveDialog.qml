@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt.labs.folderlistmodel
 import Tavrin
 import Tavrin.Core
 
@@ -23,22 +22,14 @@ Dialog {
     readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
     // Where the keyboard goes back to when the dialog closes.
     property Item returnFocusTo
+    // Shown by the content itself rather than by the style's header.
+    readonly property string heading: "ذخیرهٔ گزارش فروش"
 
     function follow() {
         if (saving.shown)
             open();
         else
             close();
-    }
-
-    // A folder opens; a file gives its name.
-    function activate(isFolder, path, name) {
-        if (saving.busy)
-            return;
-        if (isFolder)
-            saving.openFolder(path);
-        else
-            saving.name = name;
     }
 
     // The name without its suffix is selected, ready to be typed over.
@@ -57,8 +48,6 @@ Dialog {
     locale: Qt.locale("fa_IR")
     font.family: Theme.fontFamily
     font.pixelSize: Theme.body
-    // Shown by the content itself rather than by the style's header.
-    readonly property string heading: "ذخیرهٔ گزارش فروش"
 
     Connections {
         target: dialog.saving
@@ -90,101 +79,6 @@ Dialog {
         color: Qt.rgba(0, 0, 0, 0.35)
     }
 
-    // A chevron between the steps of the path, pointing the way into the
-    // folders; drawn so that bidi cannot mirror it.
-    component Chevron: Canvas {
-        readonly property color color: Theme.muted
-
-        implicitWidth: 8
-        implicitHeight: 12
-        onColorChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            ctx.strokeStyle = color;
-            ctx.lineWidth = 1.5;
-            ctx.lineCap = "round";
-            ctx.lineJoin = "round";
-            const tail = dialog.rightToLeft ? width - 1.5 : 1.5;
-            const tip = dialog.rightToLeft ? 1.5 : width - 1.5;
-            ctx.beginPath();
-            ctx.moveTo(tail, 1.5);
-            ctx.lineTo(tip, height / 2);
-            ctx.lineTo(tail, height - 1.5);
-            ctx.stroke();
-        }
-    }
-
-    // A folder's shape before its name in the list.
-    component FolderGlyph: Item {
-        implicitWidth: 18
-        implicitHeight: 14
-
-        Rectangle {
-            width: 8
-            height: 5
-            radius: 1.5
-            color: Theme.accent
-        }
-        Rectangle {
-            y: 2
-            width: parent.width
-            height: parent.height - 2
-            radius: 2.5
-            color: Theme.accent
-        }
-    }
-
-    // A sheet with a folded corner before a file's name in the list.
-    component FileGlyph: Item {
-        implicitWidth: 18
-        implicitHeight: 16
-
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 12
-            height: parent.height
-            radius: 2
-            color: "transparent"
-            border.color: Theme.muted
-            border.width: 1.5
-        }
-    }
-
-    // One step of the path: a flat button, the listed folder's in bold.
-    component CrumbButton: T.Button {
-        id: crumb
-
-        property bool current
-
-        implicitWidth: Math.min(200, contentItem.implicitWidth + leftPadding + rightPadding)
-        implicitHeight: 30
-        leftPadding: 8
-        rightPadding: 8
-        hoverEnabled: true
-        Accessible.name: text
-        Accessible.onPressAction: if (enabled) clicked()
-
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-
-        contentItem: PlainLabel {
-            text: crumb.text
-            color: Theme.ink
-            font.weight: crumb.current ? Font.Bold : Font.Normal
-            elide: Text.ElideMiddle
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 7
-            color: crumb.down ? Theme.accentSoft : crumb.hovered ? Theme.surface : "transparent"
-
-            FocusRing {
-                control: crumb
-            }
-        }
-    }
-
     contentItem: ColumnLayout {
         // The dialog lives in the window's overlay, outside its mirroring.
         LayoutMirroring.enabled: dialog.rightToLeft
@@ -205,170 +99,27 @@ Dialog {
             Accessible.name: text
         }
 
-        RowLayout {
+        FolderPath {
             Layout.fillWidth: true
-            spacing: 8
-
-            Pill {
-                objectName: "upButton"
-                kind: ButtonKind.Quiet
-                text: "پوشهٔ بالاتر"
-                enabled: dialog.saving.canGoUp && !dialog.saving.busy
-                onClicked: dialog.saving.goUp()
-            }
-
-            // The path to the listed folder, scrolled to its end.
-            ListView {
-                id: crumbs
-                objectName: "crumbs"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 34
-                orientation: ListView.Horizontal
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                spacing: 2
-                model: dialog.saving.crumbs
-                Accessible.role: Accessible.StatusBar
-                Accessible.name: "پوشه: " + dialog.saving.folder
-                // Once the new steps are laid out.
-                onModelChanged: Qt.callLater(positionViewAtEnd)
-                onWidthChanged: positionViewAtEnd()
-
-                delegate: Row {
-                    required property int index
-                    required property var modelData
-
-                    height: crumbs.height
-                    spacing: 2
-
-                    Chevron {
-                        visible: index > 0
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    CrumbButton {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
-                        current: index === crumbs.count - 1
-                        enabled: !dialog.saving.busy
-                        onClicked: dialog.saving.openFolder(modelData.path)
-                    }
-                }
-            }
+            crumbs: dialog.saving.crumbs
+            folder: dialog.saving.folder
+            canGoUp: dialog.saving.canGoUp
+            enabled: !dialog.saving.busy
+            onGoUp: dialog.saving.goUp()
+            onOpenFolder: folder => dialog.saving.openFolder(folder)
         }
 
-        Rectangle {
+        FolderListing {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 72
-            radius: 8
-            color: Theme.surface
-            border.color: files.activeFocus ? Theme.accent : Theme.border
-            border.width: files.activeFocus ? 2 : 1
-
-            // The folders first, then the CSV files, of the listed folder.
-            ListView {
-                id: files
-                objectName: "files"
-                anchors.fill: parent
-                anchors.margins: 2
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                activeFocusOnTab: true
-                keyNavigationEnabled: true
-                highlightMoveDuration: 0
-                Accessible.role: Accessible.List
-                Accessible.name: "پوشه‌ها و فایل‌های CSV"
-                ScrollBar.vertical: PageScrollBar {}
-
-                model: FolderListModel {
-                    id: folderModel
-                    folder: dialog.saving.folderUrl
-                    nameFilters: ["*.csv"]
-                    caseSensitive: false
-                    showDirsFirst: true
-                    showDotAndDotDot: false
-                    showHidden: false
-                    sortCaseSensitive: false
-                }
-
-                Keys.onPressed: event => {
-                    switch (event.key) {
-                    case Qt.Key_Return:
-                    case Qt.Key_Enter:
-                    case Qt.Key_Space:
-                        if (currentItem)
-                            currentItem.clicked();
-                        break;
-                    case Qt.Key_Backspace:
-                        if (dialog.saving.canGoUp && !dialog.saving.busy)
-                            dialog.saving.goUp();
-                        break;
-                    default:
-                        return;
-                    }
-                    event.accepted = true;
-                }
-
-                delegate: T.ItemDelegate {
-                    id: entry
-
-                    required property int index
-                    required property string fileName
-                    required property string filePath
-                    required property bool fileIsDir
-
-                    width: ListView.view.width
-                    implicitHeight: 34
-                    leftPadding: 10
-                    rightPadding: 10
-                    hoverEnabled: true
-                    focusPolicy: Qt.NoFocus
-                    text: fileName
-                    highlighted: ListView.isCurrentItem && ListView.view.activeFocus
-                    Accessible.name: fileIsDir ? "پوشهٔ " + fileName : fileName
-                    Accessible.onPressAction: clicked()
-
-                    onClicked: {
-                        files.currentIndex = index;
-                        dialog.activate(fileIsDir, filePath, fileName);
-                    }
-
-                    contentItem: RowLayout {
-                        spacing: 8
-
-                        FolderGlyph {
-                            visible: entry.fileIsDir
-                        }
-                        FileGlyph {
-                            visible: !entry.fileIsDir
-                        }
-                        PlainLabel {
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideMiddle
-                            color: entry.fileIsDir ? Theme.ink : Theme.muted
-                            text: entry.fileName
-                            Accessible.ignored: true
-                        }
-                    }
-                    background: Rectangle {
-                        color: entry.highlighted || entry.down ? Theme.accentSoft
-                             : entry.hovered ? Theme.bg : "transparent"
-                        radius: 6
-                    }
-                }
-            }
-
-            PlainLabel {
-                objectName: "emptyFolder"
-                anchors.centerIn: parent
-                width: parent.width - 24
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                visible: files.count === 0 && folderModel.status === FolderListModel.Ready
-                color: Theme.muted
-                text: "در این پوشه پوشه یا فایل CSV نیست."
-            }
+            folder: dialog.saving.folderUrl
+            nameFilters: ["*.csv"]
+            emptyText: "در این پوشه پوشه یا فایل CSV نیست."
+            enabled: !dialog.saving.busy
+            onFolderChosen: path => dialog.saving.openFolder(path)
+            onFileChosen: name => dialog.saving.name = name
+            onUpWanted: if (dialog.saving.canGoUp) dialog.saving.goUp()
         }
 
         PlainLabel {
