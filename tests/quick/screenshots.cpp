@@ -7,6 +7,7 @@
 #include "screens/theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -244,6 +246,69 @@ bool showSales(ScreenHarness &h)
     return QTest::qWaitFor([&store] { return store.sales()->sales().has_value(); }, 5000);
 }
 
+// A home folder of the pictures' own, the same on every machine, for the
+// sales report's save dialog: Documents with two folders and a report saved
+// before.
+const QString &pictureHome()
+{
+    static const QTemporaryDir home;
+    static const bool filled = [] {
+        QDir documents(home.path());
+        QFile earlier(home.filePath(u"Documents/sales-cafe-1402-12-26-1403-01-03.csv"_s));
+        return documents.mkpath(u"Documents/گزارش‌های ماهانه"_s) &&
+               documents.mkpath(u"Documents/old"_s) && earlier.open(QIODevice::WriteOnly);
+    }();
+    static const QString path = filled ? home.path() : QString();
+    return path;
+}
+
+// While it lives, the home folder is the pictures' own.
+class InPictureHome {
+public:
+    InPictureHome()
+    {
+        qputenv("HOME", QFile::encodeName(pictureHome()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(pictureHome() + u"/.config"_s));
+    }
+    ~InPictureHome()
+    {
+        qputenv("HOME", m_home);
+        qputenv("XDG_CONFIG_HOME", m_config);
+    }
+    InPictureHome(const InPictureHome &) = delete;
+    InPictureHome &operator=(const InPictureHome &) = delete;
+
+private:
+    QByteArray m_home = qgetenv("HOME");
+    QByteArray m_config = qgetenv("XDG_CONFIG_HOME");
+};
+
+// The panel's save dialog on the report, opened in the picture's home.
+bool openSaveDialog(Scene &scene)
+{
+    if (pictureHome().isEmpty())
+        return false;
+    const InPictureHome home;
+    CsvSaving &saving = *scene.harness.store().sales()->saving();
+    saving.start();
+    QTest::qWait(400); // the folder's listing
+    return saving.shown() && saving.folder() == pictureHome() + u"/Documents"_s;
+}
+
+// The dialog asking before it replaces the report saved before.
+bool askToReplace(Scene &scene)
+{
+    if (!openSaveDialog(scene))
+        return false;
+    const InPictureHome home;
+    CsvSaving &saving = *scene.harness.store().sales()->saving();
+    saving.setName(u"sales-cafe-1402-12-26-1403-01-03"_s);
+    saving.save();
+    const bool asked = QTest::qWaitFor([&saving] { return saving.replacing(); }, 5000);
+    QTest::qWait(200);
+    return asked;
+}
+
 // In motion
 
 // The first visible item, root first and then down the visual tree, for
@@ -455,6 +520,8 @@ const QList<Shot> &shots()
         {u"settings-staff"_s, [](ScreenHarness &h) { return showSettings(h, true); }},
         // Sales screen.
         {u"sales-owner"_s, showSales},
+        {u"sales-save-dialog"_s, showSales, openSaveDialog},
+        {u"sales-save-replace"_s, showSales, askToReplace, smallest},
         // In motion: scrolled half way, at the smallest size, after a larger
         // report, and after the desktop switched to dark.
         {u"orders-scrolled"_s, enterWithOrders, scrollToMiddle, smallest},
