@@ -93,6 +93,19 @@ bool enterWithOrders(ScreenHarness &h)
     return h.enterWorkspace(sampleOrders(h.fixture().clock.now()));
 }
 
+// The sample orders at the chosen place and at the account's other place,
+// which is watched in the background; the menu tab is shown.
+bool enterWithOrdersElsewhere(ScreenHarness &h)
+{
+    h.fixture().preferences.quietPlacesValue.clear();
+    if (!enterWithOrders(h))
+        return false;
+    h.store().requestTab(Store::Tab::menu);
+    h.advance(5000);
+    PlaceWatches &watches = *h.store().watches();
+    return QTest::qWaitFor([&watches] { return watches.waitingElsewhere() > 0; }, 5000);
+}
+
 // The sample orders with `count` new ones waiting above them, as a busy
 // evening brings them in one poll.
 QString burstOrders(double serverTime, int count)
@@ -553,6 +566,9 @@ const QList<Shot> &shots()
              return true;
          }},
         {u"place-switcher-open"_s, enterWithOrders, openPlaceSwitcher},
+        // Orders wait at the other place too, on the menu tab: both banners,
+        // and the counts in the switcher.
+        {u"workspace-elsewhere"_s, enterWithOrdersElsewhere, openPlaceSwitcher},
         {u"orders-dark-switched"_s,
          enterWithOrders,
          [](Scene &scene) {
