@@ -492,5 +492,80 @@ Item {
             wait(100);
             verify(data.unchanged());
         }
+
+        // What is spoken
+
+        function cardOf(root, id) {
+            return H.findAll(root, i => i.order !== undefined && i.countdown !== undefined
+                                        && i.order.id === id)[0];
+        }
+
+        function showOrders(orders) {
+            verify(Harness.enterWorkspace(Harness.orders(orders, serverTime)));
+            const root = show();
+            tryCompare(root, "screen", Store.Phase.workspace);
+            tryVerify(() => orders.every(o => cardOf(root, JSON.parse(o).id)));
+            return root;
+        }
+
+        function test_cardReadsAsOneSentence_data() {
+            const americano = [{id: "l1", name: "آمریکانو", qty: 1, price: 70000, lineTotal: 70000}];
+            return [
+                {tag: "waiting with time left",
+                 order: {number: "226", customer: "کاوه مرادی", items: americano, total: 70000},
+                 name: at => "سفارش ۲۲۶، کاوه مرادی، تازه؛ منتظر پاسخ شما، ثبت در " + at
+                             + "، ۱ آمریکانو ۷۰٬۰۰۰ تومان، جمع ۷۰٬۰۰۰ تومان",
+                 left: /^(۵ دقیقه|۴ دقیقه و [۰-۹]+ ثانیه) تا پایان مهلت$/},
+                {tag: "waiting past its deadline",
+                 order: {number: "12", replyBy: serverTime - 5},
+                 name: at => "سفارش ۱۲، تازه؛ منتظر پاسخ شما، ثبت در " + at
+                             + "، ۲ tea ۵۰٬۰۰۰ تومان، جمع ۵۰٬۰۰۰ تومان",
+                 left: /^مهلت پاسخ تمام شد$/},
+                {tag: "accepted",
+                 order: {number: "8", status: "accepted", customer: "Sara"},
+                 name: at => "سفارش ۸، Sara، پذیرفته شد، ثبت در " + at
+                             + "، ۲ tea ۵۰٬۰۰۰ تومان، جمع ۵۰٬۰۰۰ تومان",
+                 left: /^$/},
+                {tag: "ready, many lines and a note",
+                 order: {number: "9", status: "ready", note: "<b>بدون شکر</b>", total: 140000, items: [
+                     {id: "l1", name: "چای", qty: 2, price: 25000, lineTotal: 50000},
+                     {id: "l2", name: "کیک", qty: 1, price: 90000, lineTotal: 90000}]},
+                 name: at => "سفارش ۹، آماده تحویل، ثبت در " + at + "، ۲ چای ۵۰٬۰۰۰ تومان، "
+                             + "۱ کیک ۹۰٬۰۰۰ تومان، جمع ۱۴۰٬۰۰۰ تومان، یادداشت مشتری: <b>بدون شکر</b>",
+                 left: /^$/},
+            ];
+        }
+
+        // The card's name is the order in reading order; the time left,
+        // which changes every second, is its description; no inner label
+        // is read on its own besides.
+        function test_cardReadsAsOneSentence(data) {
+            const root = showOrders([order(Object.assign({id: "o1"}, data.order))]);
+            const card = cardOf(root, "o1");
+            const face = Accessibility.describe(card);
+            compare(face.name, data.name(card.order.created));
+            tryVerify(() => data.left.test(Accessibility.describe(card).description),
+                      1000, Accessibility.describe(card).description);
+            const spokenApart = Accessibility.tree(card).filter(item => {
+                const inner = Accessibility.describe(item);
+                return inner.role !== Accessible.Button && inner.name !== "";
+            });
+            compare(spokenApart.map(label), []);
+        }
+
+        function test_answerButtonsNameTheirOrder_data() {
+            return [
+                {tag: "waiting", order: {number: "226"},
+                 names: ["پذیرفتن سفارش ۲۲۶", "رد کردن سفارش ۲۲۶", "چاپ سفارش 226"]},
+                {tag: "accepted", order: {number: "8", status: "accepted"},
+                 names: ["شروع آماده‌سازی سفارش ۸", "آماده است سفارش ۸", "لغو سفارش ۸", "چاپ سفارش 8"]},
+            ];
+        }
+
+        function test_answerButtonsNameTheirOrder(data) {
+            const root = showOrders([order(Object.assign({id: "o1"}, data.order))]);
+            const buttons = H.pills(H.named(cardOf(root, "o1"), "orderActions"));
+            compare(buttons.map(b => Accessibility.describe(b).name).sort(), data.names.slice().sort());
+        }
     }
 }

@@ -34,8 +34,11 @@ Card {
     readonly property string answerStatuses: answers.map(answer => answer.status).join(" ")
 
     highlight: countdown.waiting
+    // One sentence in reading order for a screen reader, which would skip
+    // the short labels; the time left, changing every second, apart.
     Accessible.role: Accessible.Grouping
-    Accessible.name: title.text
+    Accessible.name: order.spoken
+    Accessible.description: countdown.spoken
 
     // A card that moved in the list, just appeared or changed its answers is
     // not the one the pointer was aimed at.
@@ -65,6 +68,7 @@ Card {
                 wrapMode: Text.Wrap
                 font.bold: true
                 color: Theme.ink
+                Accessible.ignored: true
                 text: "سفارش " + card.order.number
                       + (card.order.customer !== "" ? " · " + card.order.customer : "")
             }
@@ -72,6 +76,7 @@ Card {
                 objectName: "orderStatus"
                 font.bold: true
                 color: Theme.status(card.order.status, Theme.dark)
+                Accessible.ignored: true
                 text: card.order.statusLabel
             }
         }
@@ -83,6 +88,7 @@ Card {
             PlainLabel {
                 font.pixelSize: Theme.caption
                 color: Theme.muted
+                Accessible.ignored: true
                 text: card.order.created
             }
             // "· ۱:۱۵ تا پایان مهلت پاسخ", its digits of equal width.
@@ -100,8 +106,7 @@ Card {
 
                 visible: card.countdown.waiting
                 spacing: countdownMetrics.advanceWidth(" ")
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Accessible.ignored: true
 
                 FontMetrics {
                     id: countdownMetrics
@@ -134,6 +139,7 @@ Card {
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.caption
                 color: Theme.muted
+                Accessible.ignored: true
                 text: "· دلیل: " + card.order.lastReason
             }
         }
@@ -158,11 +164,13 @@ Card {
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: Theme.ink
+                        Accessible.ignored: true
                         text: line.modelData.qty + " × " + line.modelData.name
                     }
                     PlainLabel {
                         font.weight: Font.DemiBold
                         color: Theme.ink
+                        Accessible.ignored: true
                         text: line.modelData.lineTotal
                     }
                 }
@@ -180,6 +188,7 @@ Card {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             color: Theme.muted
+            Accessible.ignored: true
             text: "و " + card.order.moreItems + " قلم دیگر"
         }
 
@@ -192,12 +201,14 @@ Card {
                 horizontalAlignment: Text.AlignLeft
                 font.bold: true
                 color: Theme.ink
+                Accessible.ignored: true
                 text: "جمع"
             }
             PlainLabel {
                 objectName: "orderTotal"
                 font.bold: true
                 color: Theme.ink
+                Accessible.ignored: true
                 text: card.order.total
             }
         }
@@ -209,6 +220,7 @@ Card {
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             color: Theme.ink
+            Accessible.ignored: true
             text: "یادداشت مشتری: " + card.order.note
         }
 
@@ -231,6 +243,7 @@ Card {
 
                     kind: answer.modelData.kind
                     text: answer.modelData.label
+                    Accessible.name: answer.modelData.label + " " + card.order.spokenNumber
                     onClicked: Store.orders.act(card.order.record, answer.modelData.status)
                 }
             }
