@@ -567,5 +567,64 @@ Item {
             const buttons = H.pills(H.named(cardOf(root, "o1"), "orderActions"));
             compare(buttons.map(b => Accessibility.describe(b).name).sort(), data.names.slice().sort());
         }
+
+        // Each tab is a page tab, and only the current one is selected.
+        function test_tabsArePageTabs() {
+            const root = showWorkspace();
+            const tabs = H.pills(H.named(root, "tabBar"));
+            verify(tabs.length >= 4);
+            for (const tab of [Store.Tab.settings, Store.Tab.orders]) {
+                Store.requestTab(tab);
+                tryCompare(Store, "tab", tab);
+                const selected = tabs.filter(t => t.Accessible.selected).map(t => t.text);
+                compare(selected, [Store.tabLabel(tab, Store.orders.waiting)]);
+                for (const t of tabs)
+                    compare(Accessibility.describe(t).role, Accessible.PageTab, t.text);
+            }
+        }
+
+        function test_rolesAndStates_data() {
+            return [
+                {tag: "sound on", show: showWorkspace, name: "soundButton",
+                 before: () => Store.notifications.sound = true,
+                 face: {role: Accessible.CheckBox, name: "صدای سفارش تازه", checked: true}},
+                {tag: "sound off", show: showWorkspace, name: "soundButton",
+                 before: () => Store.notifications.sound = false,
+                 face: {role: Accessible.CheckBox, name: "صدای سفارش تازه", checked: false}},
+                {tag: "place switcher", show: showWorkspace, name: "placeSwitcher",
+                 face: {role: Accessible.ComboBox, name: "کسب‌وکار",
+                        description: root => H.named(root, "placeSwitcher").currentText}},
+                {tag: "password", show: () => { verify(Harness.showSignIn()); return show(); },
+                 name: "passwordField",
+                 face: {role: Accessible.EditableText, description: "رمز عبور", passwordEdit: true}},
+            ];
+        }
+
+        // What a screen reader is told of a control beyond its name: its
+        // role, its state and its value.
+        function test_rolesAndStates(data) {
+            if (data.before)
+                data.before();
+            const root = data.show();
+            const item = H.named(root, data.name);
+            const face = Accessibility.describe(item);
+            for (const key in data.face) {
+                const expected = typeof data.face[key] === "function" ? data.face[key](root) : data.face[key];
+                compare(face[key], expected, key);
+            }
+        }
+
+        // The sound button's state follows the store, however it is changed.
+        function test_soundButtonStateFollowsTheStore() {
+            Store.notifications.sound = false;
+            const root = showWorkspace();
+            const button = H.named(root, "soundButton");
+            mouseClick(button);
+            tryVerify(() => Store.notifications.sound && Accessibility.describe(button).checked);
+            Store.notifications.sound = false;
+            verify(!Accessibility.describe(button).checked);
+            verify(Accessibility.toggle(button));
+            tryVerify(() => Store.notifications.sound && Accessibility.describe(button).checked);
+        }
     }
 }

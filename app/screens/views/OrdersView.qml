@@ -76,7 +76,17 @@ Item {
                             objectName: "soundButton"
                             kind: ButtonKind.Quiet
                             text: "صدای سفارش تازه: " + (Store.notifications.sound ? "روشن" : "خاموش")
-                            onClicked: Store.notifications.toggleSound()
+                            // On or off as a state, not in the name alone.
+                            checkable: true
+                            checked: Store.notifications.sound
+                            Accessible.name: "صدای سفارش تازه"
+                            Accessible.onToggleAction: if (enabled) clicked()
+                            // A click toggles `checked` by itself; the store's
+                            // value is the one shown.
+                            onClicked: {
+                                Store.notifications.toggleSound();
+                                checked = Qt.binding(() => Store.notifications.sound);
+                            }
                         }
                         Pill {
                             objectName: "historyButton"

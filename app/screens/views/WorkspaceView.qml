@@ -46,6 +46,45 @@ Item {
         FocusRing {}
     }
 
+    // A tab of the workspace, drawn as the panel's button. A button cannot
+    // be told to be a page tab to a screen reader: its role follows its type.
+    component PageTab: TabButton {
+        id: tab
+
+        property int kind: ButtonKind.Quiet
+
+        checkable: false
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 6
+        bottomPadding: 6
+        font.weight: Font.Medium
+        opacity: down ? 0.7 : 1
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+
+        contentItem: Text {
+            text: tab.text
+            textFormat: Text.PlainText
+            font: tab.font
+            color: face.textColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: PillFace {
+            id: face
+            kind: tab.kind
+            focusShown: tab.visualFocus
+        }
+    }
+
     // A wireless signal crossed out.
     component OfflineIcon: Canvas {
         property color color
@@ -119,6 +158,8 @@ Item {
                     valueRole: "id"
                     currentIndex: Store.placeIndex
                     Accessible.name: "کسب‌وکار"
+                    // The place chosen now, which the name alone does not say.
+                    Accessible.description: currentText
                     onActivated: index => {
                         Store.requestPlace(valueAt(index));
                         currentIndex = Qt.binding(() => Store.placeIndex);
@@ -176,12 +217,13 @@ Item {
                 Repeater {
                     model: Store.tabs
 
-                    Pill {
+                    PageTab {
                         required property int modelData
                         readonly property bool current: modelData === Store.tab
 
                         kind: current ? ButtonKind.Selected : ButtonKind.Quiet
                         text: Store.tabLabel(modelData, Store.orders.waiting)
+                        checked: current
                         Accessible.selected: current
                         onClicked: Store.requestTab(modelData)
                     }
