@@ -2,7 +2,6 @@
 
 #include "apiaddress.h"
 #include "apierror.h"
-#include "ordersreplyreader.h"
 #include "records.h"
 #include "replybody.h"
 
@@ -83,19 +82,9 @@ public:
     // The generic exchanges under the operations.
     template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const
     {
-        static constexpr auto readBody = &readReplyBody<R>;
-        return get<R>(std::move(path), std::move(query), readBody);
-    }
-
-    // The same with the success body read by `readBody`, as readReplyBody<R>.
-    // The caller keeps `readBody` alive until the task ends: g++ 12 destroys
-    // some objects that a coroutine takes by value twice.
-    template <typename R, typename ReadBody>
-    APITask<R> get(QString path, QMap<QString, QString> query, const ReadBody &readBody) const
-    {
         const Exchange exchange =
             co_await send(Method::get, getRequest(path, query), {}, replyBytesFor<R>());
-        APIResult<R> result = co_await readAside<R>(exchange, readBody);
+        APIResult<R> result = co_await readAside<R>(exchange);
         co_return result;
     }
 
@@ -113,8 +102,7 @@ public:
         QByteArray body;
         bool tooLarge = false; // the body passed its bound and was dropped
 
-        template <typename R> APIResult<R> read() const { return read<R>(&readReplyBody<R>); }
-        template <typename R, typename ReadBody> APIResult<R> read(const ReadBody &readBody) const;
+        template <typename R> APIResult<R> read() const;
         APIError failure() const;
     };
 
@@ -122,21 +110,14 @@ public:
     // report (thousands of orders) never holds up the window.
     static constexpr qsizetype largeBody = 256 * 1024;
 
-    // The caller keeps `exchange` and `readBody` alive until the task ends.
-    // (Taking the exchange by value into the coroutine frame freed its body
-    // twice with g++ 12.)
+    // The caller keeps `exchange` alive until the task ends. (Taking it by
+    // value into the coroutine frame freed its body twice with g++ 12.)
     template <typename R> static APITask<R> readAside(const Exchange &exchange)
     {
-        static constexpr auto readBody = &readReplyBody<R>;
-        return readAside<R>(exchange, readBody);
-    }
-    template <typename R, typename ReadBody>
-    static APITask<R> readAside(const Exchange &exchange, const ReadBody &readBody)
-    {
         if (exchange.body.size() < largeBody)
-            co_return exchange.template read<R>(readBody);
-        QFuture<APIResult<R>> reading = QtConcurrent::run(
-            [copy = exchange, readBody] { return copy.template read<R>(readBody); });
+            co_return exchange.template read<R>();
+        QFuture<APIResult<R>> reading =
+            QtConcurrent::run([copy = exchange] { return copy.template read<R>(); });
         APIResult<R> result = co_await reading;
         co_return result;
     }
@@ -171,16 +152,13 @@ private:
     QString m_origin;
     Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    // The open orders come back every five seconds, most of them unchanged.
-    std::shared_ptr<OrdersReplyMemory> m_openOrders = std::make_shared<OrdersReplyMemory>();
 };
 
-template <typename R, typename ReadBody>
-APIResult<R> APIClient::Exchange::read(const ReadBody &readBody) const
+template <typename R> APIResult<R> APIClient::Exchange::read() const
 {
     if (!status || tooLarge || *status < 200 || *status > 299)
         return std::unexpected(failure());
-    if (std::optional<R> record = readBody(body))
+    if (std::optional<R> record = readReplyBody<R>(body))
         return std::move(*record);
     return std::unexpected(APIError{*status, APIError::unreadableMessage(), std::nullopt});
 }

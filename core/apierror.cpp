@@ -1,7 +1,7 @@
 #include "apierror.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "jsonread.h"
+#include "replybody.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,26 +26,16 @@ struct Failure {
     std::optional<QString> error;
     std::optional<Order> order;
 
-    static std::optional<Failure> fromBody(const QByteArray &body)
+    static std::optional<Failure> read(const JsonRead::Value &value)
     {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        const std::optional<JsonRead::Object> object = value.object();
+        if (!object)
             return std::nullopt;
-        const QJsonObject object = document.object();
-        Failure failure;
-        const QJsonValue error = object.value("error"_L1);
-        if (error.isString())
-            failure.error = error.toString();
-        else if (!error.isUndefined() && !error.isNull())
+        auto error = JsonRead::absentOrValid(*object, "error"_L1, JsonRead::text);
+        auto order = JsonRead::absentOrValid(*object, "order"_L1, Order::read);
+        if (!error || !order)
             return std::nullopt;
-        const QJsonValue order = object.value("order"_L1);
-        if (!order.isUndefined() && !order.isNull()) {
-            failure.order = Order::fromJson(order);
-            if (!failure.order)
-                return std::nullopt;
-        }
-        return failure;
+        return Failure{std::move(*error), std::move(*order)};
     }
 };
 
@@ -53,7 +43,7 @@ struct Failure {
 
 APIError APIError::fromReply(int status, const QByteArray &body)
 {
-    const std::optional<Failure> failure = Failure::fromBody(body);
+    const std::optional<Failure> failure = readReplyBody<Failure>(body);
     if (!failure)
         return {status, genericErrorMessage(), std::nullopt};
     return {status, failure->error.value_or(genericErrorMessage()), failure->order};

@@ -83,12 +83,7 @@ APITask<OrdersReply> APIClient::orders(QString place, bool history,
                                  {u"scope"_s, history ? u"history"_s : u"active"_s}};
     if (before)
         query.insert(u"before"_s, wholeSeconds(*before));
-    if (history)
-        co_return co_await get<OrdersReply>(u"business-orders"_s, query);
-    const auto readOpenOrders = [memory = m_openOrders](const QByteArray &body) {
-        return memory->read(body);
-    };
-    co_return co_await get<OrdersReply>(u"business-orders"_s, query, readOpenOrders);
+    co_return co_await get<OrdersReply>(u"business-orders"_s, query);
 }
 
 APITask<Order> APIClient::setStatus(QString order, QString to, QString expected,

@@ -1,88 +1,63 @@
 #include "jsonread.h"
 
-#include <limits>
+#include <cmath>
 
 namespace JsonRead {
 
-namespace {
+using simdjson::dom::element_type;
 
-template <typename JsonValue> std::optional<QString> readText(const JsonValue &value)
+std::optional<QString> Text::operator()(const Value &value) const
 {
-    if (!value.isString())
+    return value.utf8().transform(
+        [&](std::string_view utf8) { return value.texts().shared(utf8); });
+}
+
+std::optional<QString> UniqueText::operator()(const Value &value) const
+{
+    return value.utf8().transform([](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    });
+}
+
+std::optional<qint64> Integer::operator()(const Value &value) const
+{
+    switch (value.type()) {
+    case element_type::INT64:
+        return value.element().get_int64().value_unsafe();
+    case element_type::DOUBLE: {
+        // Whole, and within [-2^63, 2^63): the range of qint64 that a double
+        // can hold exactly at its ends.
+        const double number = value.element().get_double().value_unsafe();
+        constexpr double limit = 9223372036854775808.0;
+        if (number >= -limit && number < limit && std::trunc(number) == number)
+            return qint64(number);
         return std::nullopt;
-    return value.toString();
-}
-
-template <typename JsonValue> std::optional<qint64> readInteger(const JsonValue &value)
-{
-    if (!value.isDouble())
+    }
+    default: // UINT64 is only ever a number above the range of qint64
         return std::nullopt;
-    // toInteger() reads the parsed integer directly and refuses fractional or
-    // out-of-range numbers by returning its default. Only when the first default
-    // comes back is a second call with another default needed to tell a genuine
-    // minimum apart from a refusal.
-    constexpr qint64 low = std::numeric_limits<qint64>::min();
-    constexpr qint64 high = std::numeric_limits<qint64>::max();
-    const qint64 number = value.toInteger(low);
-    if (number != low || value.toInteger(high) == low)
-        return number;
-    return std::nullopt;
+    }
 }
 
-template <typename JsonValue> std::optional<double> readDecimal(const JsonValue &value)
+std::optional<double> Decimal::operator()(const Value &value) const
 {
-    if (!value.isDouble())
+    switch (value.type()) {
+    case element_type::INT64:
+        return double(value.element().get_int64().value_unsafe());
+    case element_type::UINT64:
+        return double(value.element().get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+        return value.element().get_double().value_unsafe();
+    default:
         return std::nullopt;
-    return value.toDouble();
+    }
 }
 
-template <typename JsonValue> std::optional<bool> readBoolean(const JsonValue &value)
+std::optional<bool> Boolean::operator()(const Value &value) const
 {
-    if (!value.isBool())
+    bool truth = false;
+    if (value.element().get_bool().get(truth) != simdjson::SUCCESS)
         return std::nullopt;
-    return value.toBool();
-}
-
-} // namespace
-
-std::optional<QString> Text::operator()(const QJsonValue &value) const
-{
-    return readText(value);
-}
-
-std::optional<QString> Text::operator()(QJsonValueConstRef value) const
-{
-    return readText(value);
-}
-
-std::optional<qint64> Integer::operator()(const QJsonValue &value) const
-{
-    return readInteger(value);
-}
-
-std::optional<qint64> Integer::operator()(QJsonValueConstRef value) const
-{
-    return readInteger(value);
-}
-
-std::optional<double> Decimal::operator()(const QJsonValue &value) const
-{
-    return readDecimal(value);
-}
-
-std::optional<double> Decimal::operator()(QJsonValueConstRef value) const
-{
-    return readDecimal(value);
-}
-
-std::optional<bool> Boolean::operator()(const QJsonValue &value) const
-{
-    return readBoolean(value);
-}
-
-std::optional<bool> Boolean::operator()(QJsonValueConstRef value) const
-{
-    return readBoolean(value);
+    return truth;
 }
 
 } // namespace JsonRead

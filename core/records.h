@@ -4,6 +4,9 @@
 // JSON value and gives the whole record or nothing: there are no partial
 // results. Which fields are required and which fall back to a default is
 // decided field by field in records.cpp.
+//
+// read() takes a value of a reply (see replybody.h); fromJson() a value that
+// Qt's own parser has made, read by the same rules (see JsonRead::readParsed).
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,10 +18,15 @@
 
 #include <optional>
 
+namespace JsonRead {
+class Value;
+}
+
 struct Me {
     QString id;
     QString username;
 
+    static std::optional<Me> read(const JsonRead::Value &value);
     static std::optional<Me> fromJson(const QJsonValue &value);
     bool operator==(const Me &) const = default;
 };
@@ -35,6 +43,7 @@ struct MenuItem {
     bool available = true;
 
     static MenuItem create(const QString &name, const QString &price, const QString &category);
+    static std::optional<MenuItem> read(const JsonRead::Value &value);
     static std::optional<MenuItem> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
     // The same item as the server sees it: the key is this device's own.
@@ -54,6 +63,7 @@ struct Panel {
 
     bool isOwner() const { return role == u"owner"; }
 
+    static std::optional<Panel> read(const JsonRead::Value &value);
     static std::optional<Panel> fromJson(const QJsonValue &value);
     bool operator==(const Panel &) const = default;
 };
@@ -65,6 +75,7 @@ struct OrderItem {
     qint64 price = 0;
     qint64 lineTotal = 0;
 
+    static std::optional<OrderItem> read(const JsonRead::Value &value);
     static std::optional<OrderItem> fromJson(const QJsonValue &value);
     bool operator==(const OrderItem &) const = default;
 };
@@ -75,6 +86,7 @@ struct OrderEvent {
     QString by;
     QString reason;
 
+    static std::optional<OrderEvent> read(const JsonRead::Value &value);
     static std::optional<OrderEvent> fromJson(const QJsonValue &value);
     bool operator==(const OrderEvent &) const = default;
 };
@@ -96,6 +108,7 @@ struct Order {
     // The reason of the latest step only; an earlier step's reason is stale.
     QString lastReason() const { return events.isEmpty() ? QString() : events.last().reason; }
 
+    static std::optional<Order> read(const JsonRead::Value &value);
     static std::optional<Order> fromJson(const QJsonValue &value);
     bool operator==(const Order &) const = default;
 };
@@ -105,6 +118,7 @@ struct Ordering {
     bool open = false;
     qint64 replySeconds = 0;
 
+    static std::optional<Ordering> read(const JsonRead::Value &value);
     static std::optional<Ordering> fromJson(const QJsonValue &value);
     bool operator==(const Ordering &) const = default;
 };
@@ -113,6 +127,7 @@ struct StaffMember {
     QString username;
     QString role;
 
+    static std::optional<StaffMember> read(const JsonRead::Value &value);
     static std::optional<StaffMember> fromJson(const QJsonValue &value);
     bool operator==(const StaffMember &) const = default;
 };
@@ -141,6 +156,7 @@ struct SalesOrder {
     SalesOrder() = default;
     explicit SalesOrder(const Order &order);
 
+    static std::optional<SalesOrder> read(const JsonRead::Value &value);
     static std::optional<SalesOrder> fromJson(const QJsonValue &value);
     bool operator==(const SalesOrder &) const = default;
 };
@@ -178,6 +194,7 @@ struct Sales {
     QList<SalesOrder> orders;
     QStringList notRecorded;
 
+    static std::optional<Sales> read(const JsonRead::Value &value);
     static std::optional<Sales> fromJson(const QJsonValue &value);
     bool operator==(const Sales &) const = default;
 };
@@ -187,6 +204,7 @@ struct Sales {
 struct MeReply {
     std::optional<Me> me; // absent: nobody is signed in
 
+    static std::optional<MeReply> read(const JsonRead::Value &value);
     static std::optional<MeReply> fromJson(const QJsonValue &value);
     bool operator==(const MeReply &) const = default;
 };
@@ -194,6 +212,7 @@ struct MeReply {
 struct PanelsReply {
     QList<Panel> items;
 
+    static std::optional<PanelsReply> read(const JsonRead::Value &value);
     static std::optional<PanelsReply> fromJson(const QJsonValue &value);
     bool operator==(const PanelsReply &) const = default;
 };
@@ -201,6 +220,7 @@ struct PanelsReply {
 struct StaffReply {
     QList<StaffMember> staff;
 
+    static std::optional<StaffReply> read(const JsonRead::Value &value);
     static std::optional<StaffReply> fromJson(const QJsonValue &value);
     bool operator==(const StaffReply &) const = default;
 };
@@ -209,6 +229,7 @@ struct OrdersReply {
     QList<Order> items;
     std::optional<double> serverTime;
 
+    static std::optional<OrdersReply> read(const JsonRead::Value &value);
     static std::optional<OrdersReply> fromJson(const QJsonValue &value);
     bool operator==(const OrdersReply &) const = default;
 };
@@ -216,6 +237,7 @@ struct OrdersReply {
 struct OrderReply {
     Order order;
 
+    static std::optional<OrderReply> read(const JsonRead::Value &value);
     static std::optional<OrderReply> fromJson(const QJsonValue &value);
     bool operator==(const OrderReply &) const = default;
 };

@@ -3,38 +3,25 @@
 // Reading the body of a success reply into its record. Pure functions of the
 // bytes, kept apart from the network client so they can be exercised alone.
 
+#include "jsonparse.h"
 #include "records.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
 
 #include <optional>
 
-// The reply of operations that return nothing: any well-formed JSON text.
+// The reply of operations that return nothing: any JSON text, scalars
+// included.
 struct Ok {
+    static std::optional<Ok> read(const JsonRead::Value &) { return Ok{}; }
     bool operator==(const Ok &) const = default;
 };
 
-// A success body parsed as a JSON document and read as the reply record R;
-// nothing when it is not one.
-template <typename R> std::optional<R> readDocumentBody(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return R::fromJson(document.object());
-}
-
-// A success body read as the reply record R; nothing when it is not one.
+// A success body read as the reply record R; nothing when it is not JSON or
+// not such a record.
 template <typename R> std::optional<R> readReplyBody(const QByteArray &body)
 {
-    return readDocumentBody<R>(body);
+    std::optional<R> record;
+    JsonRead::parse(body, [&record](const JsonRead::Value &value) { record = R::read(value); });
+    return record;
 }
-
-template <> std::optional<Ok> readReplyBody<Ok>(const QByteArray &body);
-
-// Straight from the bytes when SalesReplyReader or OrdersReplyReader can be
-// sure of the reply, otherwise through the document.
-template <> std::optional<Sales> readReplyBody<Sales>(const QByteArray &body);
-template <> std::optional<OrdersReply> readReplyBody<OrdersReply>(const QByteArray &body);

@@ -45,7 +45,7 @@ const QByteArray salesJson =
 struct ThreadProbe {
     QThread *readOn = nullptr;
 
-    static std::optional<ThreadProbe> fromJson(const QJsonValue &)
+    static std::optional<ThreadProbe> read(const JsonRead::Value &)
     {
         return ThreadProbe{QThread::currentThread()};
     }

@@ -1,14 +1,15 @@
 // Every record reader over arbitrary bytes. The first byte picks the reader;
 // the rest is the body. Reply records are read exactly as a success body is;
-// the records inside them are read from any JSON value. A sales report or a
-// reply of orders read straight from the bytes, or through a memory of the
-// last one, must be the one read through the document.
+// the records inside them are read from any JSON value, scalars included.
+// Whenever Qt's own parser reads the same text too, the record read from its
+// parse (as the tests and the local server's fixtures read records) must be
+// the one read from the bytes.
 
-#include "ordersreplyreader.h"
+#include "jsonread.h"
 #include "replybody.h"
-#include "salesreplyreader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,41 +17,45 @@
 
 namespace {
 
+template <typename R> void agreeWithQt(const std::optional<R> &read, const QByteArray &body)
+{
+    // Wrapped in an array, since Qt's parser takes no scalar alone.
+    const QJsonDocument parsed = QJsonDocument::fromJson('[' + body + ']');
+    if (read && parsed.isArray() && parsed.array().size() == 1 &&
+        R::fromJson(parsed.array().first()) != read)
+        std::abort();
+}
+
 template <typename R> void readReply(const QByteArray &body)
 {
-    (void)readReplyBody<R>(body);
+    agreeWithQt(readReplyBody<R>(body), body);
+}
+
+// Any JSON text is Ok, whatever it holds.
+template <> void readReply<Ok>(const QByteArray &body)
+{
+    (void)readReplyBody<Ok>(body);
 }
 
 template <typename R> void readValue(const QByteArray &body)
 {
-    // Wrapped in an array so that scalars reach the reader too.
-    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']');
-    if (document.isArray() && !document.array().isEmpty())
-        (void)R::fromJson(document.array().first());
+    std::optional<R> read;
+    JsonRead::parse(body, [&read](const JsonRead::Value &value) { read = R::read(value); });
+    agreeWithQt(read, body);
 }
 
-// Aborts when the direct reader reads a reply other than the document does.
-template <typename R, typename Direct> void crossCheck(const QByteArray &body, Direct readDirect)
+// A sales report keeps of an order only what it shows, read by the same rules.
+template <> void readValue<Order>(const QByteArray &body)
 {
-    const std::optional<R> direct = readDirect(body);
-    if (direct && direct != readDocumentBody<R>(body))
+    std::optional<Order> order;
+    std::optional<SalesOrder> shown;
+    JsonRead::parse(body, [&](const JsonRead::Value &value) {
+        order = Order::read(value);
+        shown = SalesOrder::read(value);
+    });
+    if (shown != order.transform([](const Order &read) { return SalesOrder(read); }))
         std::abort();
-    (void)readReplyBody<R>(body);
-}
-
-template <> void readReply<Sales>(const QByteArray &body)
-{
-    crossCheck<Sales>(body, SalesReplyReader::read);
-}
-
-template <> void readReply<OrdersReply>(const QByteArray &body)
-{
-    crossCheck<OrdersReply>(body, OrdersReplyReader::read);
-    // Read again through a memory of the same reply, its orders are the same.
-    OrdersReplyMemory memory;
-    const std::optional<OrdersReply> first = memory.read(body);
-    if (first != memory.read(body) || first != readReplyBody<OrdersReply>(body))
-        std::abort();
+    agreeWithQt(order, body);
 }
 
 using Reader = void (*)(const QByteArray &);
