@@ -6,6 +6,7 @@
 #include "figure.h"
 #include "platform/allocatortuning.h"
 #include "records.h"
+#include "replybody.h"
 #include "samplereply.h"
 #include "session/store.h"
 
@@ -19,9 +20,10 @@ namespace {
 constexpr int orderCount = 200;
 constexpr int runs = 41;
 
+// As the client reads a poll's reply.
 OrdersReply read(const QByteArray &body)
 {
-    return OrdersReply::fromJson(QJsonDocument::fromJson(body).object()).value();
+    return readReplyBody<OrdersReply>(body).value();
 }
 
 } // namespace
