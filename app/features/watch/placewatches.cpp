@@ -58,9 +58,13 @@ void PlaceWatches::sync()
             changed = true;
         }
     }
-    // What was told of a place neither watched nor on screen goes.
-    const QList<QString> kept = wanted.keys();
-    m_notifications.keepPlaces({kept.cbegin(), kept.cend()});
+    // What was told of a place neither watched nor on screen goes; the
+    // place just chosen keeps what its watch told.
+    const QList<QString> watched = wanted.keys();
+    QSet<QString> kept(watched.cbegin(), watched.cend());
+    if (m_chosen)
+        kept.insert(*m_chosen);
+    m_notifications.keepPlaces(kept);
     for (const Panel &place : std::as_const(wanted)) {
         if (PlaceWatch *watch = m_watches.value(place.id)) {
             watch->setPlace(place);
