@@ -1,5 +1,5 @@
-// The sentence a screen reader speaks for an order card, and the time left in
-// words.
+// The sentence a screen reader speaks for an order card, the time left in
+// words, and what is announced as it happens.
 
 #include "fa.h"
 #include "features/orders/ordersentence.h"
@@ -18,6 +18,8 @@ private Q_SLOTS:
     void order();
     void linesBeyondThoseShownAreCounted();
     void reportOrderReadsAsAnOpenOne();
+    void announcements_data();
+    void announcements();
 };
 
 void OrderSentenceTest::timeLeft_data()
@@ -131,6 +133,42 @@ void OrderSentenceTest::reportOrderReadsAsAnOpenOne()
     report.items = {{.name = u"چای"_s, .qty = 2, .lineTotal = 50000}};
     QCOMPARE(OrderSentence::of(report),
              u"سفارش ۳۱، Sara، تحویل شد، ۲ چای ۵۰٬۰۰۰ تومان، جمع ۵۰٬۰۰۰ تومان"_s);
+}
+
+void OrderSentenceTest::announcements_data()
+{
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("expected");
+
+    Order one;
+    one.number = u"231"_s;
+    one.status = u"submitted"_s;
+    one.items = {item(u"آمریکانو"_s, 1, 70000)};
+    Order four = one;
+    four.items = {item(u"چای"_s, 2, 50000), item(u"کیک"_s, 1, 90000), item(u"آب"_s, 3, 30000),
+                  item(u"قهوه"_s, 1, 80000)};
+    Order accepted = one;
+    accepted.status = u"accepted"_s;
+
+    QTest::newRow("one new order") << OrderSentence::arrived({one}, u"کافه باران"_s)
+                                   << u"سفارش تازه ۲۳۱ از کافه باران، ۱ آمریکانو"_s;
+    QTest::newRow("one new order, its first lines")
+        << OrderSentence::arrived({four}, u"کافه باران"_s)
+        << u"سفارش تازه ۲۳۱ از کافه باران، ۲ چای، ۱ کیک، ۳ آب، و ۱ قلم دیگر"_s;
+    QTest::newRow("several new orders")
+        << OrderSentence::arrived({one, four}, u"کافه باران"_s) << u"۲ سفارش تازه از کافه باران"_s;
+    QTest::newRow("no place title")
+        << OrderSentence::arrived({one}, {}) << u"سفارش تازه ۲۳۱، ۱ آمریکانو"_s;
+    QTest::newRow("none") << OrderSentence::arrived({}, u"کافه باران"_s) << QString();
+    QTest::newRow("answered") << OrderSentence::answered(accepted) << u"سفارش ۲۳۱: پذیرفته شد"_s;
+    QTest::newRow("expired") << OrderSentence::expired(one) << u"مهلت پاسخ سفارش ۲۳۱ تمام شد"_s;
+}
+
+void OrderSentenceTest::announcements()
+{
+    QFETCH(QString, told);
+    QFETCH(QString, expected);
+    QCOMPARE(told, expected);
 }
 
 QTEST_GUILESS_MAIN(OrderSentenceTest)

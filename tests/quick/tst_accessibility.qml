@@ -626,5 +626,54 @@ Item {
             verify(Accessibility.toggle(button));
             tryVerify(() => Store.notifications.sound && Accessibility.describe(button).checked);
         }
+
+        function test_announcements_data() {
+            const americano = [{id: "l1", name: "آمریکانو", qty: 1, price: 70000, lineTotal: 70000}];
+            const first = [order({id: "o1"}), order({id: "o2", number: "8", status: "accepted"})];
+            return [
+                {tag: "a new order", orders: first, act: () => {
+                    Harness.answer("business-orders", Harness.orders(first.concat(
+                        [order({id: "o3", number: "231", items: americano, total: 70000})]), serverTime));
+                    Harness.advance(5000);
+                 }, told: "سفارش تازه ۲۳۱ از کافه، ۱ آمریکانو"},
+                {tag: "new orders", orders: first, act: () => {
+                    Harness.answer("business-orders", Harness.orders(first.concat(
+                        [order({id: "o3", number: "231"}), order({id: "o4", number: "232"})]), serverTime));
+                    Harness.advance(5000);
+                 }, told: "۲ سفارش تازه از کافه"},
+                {tag: "time up", orders: [order({id: "o1", replyBy: serverTime + 2})],
+                 act: () => Harness.advance(3000), told: "مهلت پاسخ سفارش ۷ تمام شد"},
+                {tag: "an answer taken", orders: first, act: root => {
+                    Harness.answer("order-status", '{"order":' + order({status: "accepted"}) + '}');
+                    tryVerify(() => H.settled(root));
+                    mouseClick(H.pill(root, "پذیرفتن"));
+                 }, told: "سفارش ۷: پذیرفته شد"},
+                {tag: "the server lost", orders: first, act: () => {
+                    Harness.answer("business-orders", "", 503);
+                    Harness.advance(5000);
+                 }, told: "ارتباط با سرور قطع است"},
+                {tag: "the server back", orders: first, act: () => {
+                    Harness.answer("business-orders", "", 503);
+                    Harness.advance(5000);
+                    tryVerify(() => Store.orders.offline);
+                    Harness.answer("business-orders", Harness.orders(first, serverTime));
+                    Harness.advance(5000);
+                 }, told: "ارتباط با سرور برقرار شد."},
+            ];
+        }
+
+        // What changes is told as an alert inside the panel, whatever the
+        // desktop's notifications do.
+        function test_announcements(data) {
+            const root = showOrders(data.orders);
+            const alert = findChild(root, "announcement");
+            verify(alert);
+            verify(!alert.visible);
+            data.act(root);
+            tryVerify(() => alert.visible && Accessibility.describe(alert).name === data.told, 3000,
+                      Accessibility.describe(alert).name);
+            compare(Accessibility.describe(alert).role, Accessible.AlertMessage);
+            verify(Accessibility.tree(area.Window.window).indexOf(alert) >= 0);
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "fa.h"
 #include "features/orders/kitchenticket.h"
 #include "features/orders/notifications.h"
+#include "features/orders/ordersentence.h"
 #include "features/orders/ordertexts.h"
 #include "models/recordroles.h"
 #include "platform/clock.h"
@@ -47,10 +48,13 @@ OpenOrders::OpenOrders(PlaceContext &context, Notifications &notifications, Cloc
     , m_clock(clock)
     , m_printer(printer)
     , m_countdownClock(clock)
-    , m_reminders(
-          clock, m_countdownClock,
-          {.remind = [&notifications](const Order &order) { notifications.remind(order); },
-           .expired = [&notifications](const Order &order) { notifications.expired(order); }})
+    , m_reminders(clock, m_countdownClock,
+                  {.remind = [&notifications](const Order &order) { notifications.remind(order); },
+                   .expired =
+                       [this, &notifications](const Order &order) {
+                           notifications.expired(order);
+                           announce(OrderSentence::expired(order));
+                       }})
     , m_active(RecordRoles::orderKey,
                RecordRoles::order([this](const QString &id) { return isBusy(id); }))
 {
@@ -118,6 +122,35 @@ void OpenOrders::setOffline(bool offline)
     Q_EMIT offlineChanged();
 }
 
+void OpenOrders::announce(const QString &text)
+{
+    m_announcement.clear();
+    Q_EMIT announcementChanged();
+    if (text.isEmpty())
+        return;
+    m_announcement = text;
+    Q_EMIT announcementChanged();
+}
+
+QString OpenOrders::pollNews(const QList<Order> &orders, bool wasOffline) const
+{
+    // The first poll of a place shows what waits; only later ones bring news.
+    if (m_loaded) {
+        QSet<QString> known;
+        for (const Order &order : m_heldBack.value_or(active()))
+            known.insert(order.id);
+        QList<Order> fresh;
+        for (const Order &order : waitingAmong(orders)) {
+            if (!known.contains(order.id))
+                fresh.append(order);
+        }
+        const std::optional<Panel> &place = m_context.place();
+        if (!fresh.isEmpty())
+            return OrderSentence::arrived(fresh, place ? place->title : QString());
+    }
+    return wasOffline ? OrderTexts::connectionBack() : QString();
+}
+
 void OpenOrders::setLoaded(bool loaded)
 {
     if (m_loaded == loaded)
@@ -157,6 +190,8 @@ QCoro::Task<> OpenOrders::poll()
         if (error.status >= 1 && error.status <= 499) {
             m_context.report(error, call->ticket);
         } else {
+            if (!m_offline)
+                announce(OrderTexts::offline());
             setOffline(true);
             m_notifications.connectionLost();
             if (m_connection.failed(m_clock.now()) == ConnectionWatch::Notice::lost)
@@ -176,6 +211,7 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     const QList<Order> orders = OrderFlow::sortActive(reply.items);
     const QList<Order> waiting = waitingAmong(orders);
     const bool changed = m_heldBack.value_or(active()) != orders;
+    const QString news = pollNews(orders, m_offline);
     // The desktop is told everything first, in its usual order (reminders,
     // the connection, new orders), and the list and the screen take the poll
     // after: their update of a long list takes longer than the telling, and a
@@ -192,6 +228,8 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     setOffline(false);
     setLoaded(true);
     Q_EMIT lastUpdateChanged();
+    if (!news.isEmpty())
+        announce(news);
 }
 
 std::optional<Order> OpenOrders::findOrder(const QString &orderID) const
@@ -311,6 +349,9 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
     }
     setActive(OrderFlow::adopt(*adopted, active()));
     m_context.actions().advance();
+    // A refused answer is told by the message below, which is announced too.
+    if (result)
+        announce(OrderSentence::answered(*adopted));
     if (!result) {
         const bool expired = adopted->status == u"expired";
         m_context.messages().show(expired ? OrderTexts::noLongerWaiting()
@@ -342,5 +383,6 @@ void OpenOrders::clear()
     m_connection.reset();
     Q_EMIT lastUpdateChanged();
     dismissReason();
+    announce({});
     m_notifications.clear();
 }

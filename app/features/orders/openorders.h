@@ -38,6 +38,11 @@ class OpenOrders : public QObject {
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(ReasonRequestView reasonRequest READ reasonRequestView NOTIFY reasonRequestChanged)
     Q_PROPERTY(CountdownClock *countdownClock READ countdownClock CONSTANT)
+    // The latest change worth telling a screen reader at once, in one short
+    // sentence: new orders, an order's time running out, an answer taken,
+    // the server lost or back. At most one per poll; it goes empty for a
+    // moment before each, so that the same sentence is told again.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
 
 public:
     // A pending request for the reason of a rejection or cancellation.
@@ -61,6 +66,7 @@ public:
     bool loaded() const { return m_loaded; }
     const std::optional<ReasonRequest> &reasonRequest() const { return m_reasonRequest; }
     CountdownClock *countdownClock() { return &m_countdownClock; }
+    QString announcement() const { return m_announcement; }
 
     // Starts the five-second poll; called once at launch.
     void start();
@@ -106,6 +112,7 @@ Q_SIGNALS:
     void lastUpdateChanged();
     void loadedChanged();
     void reasonRequestChanged();
+    void announcementChanged();
 
 private:
     // The list takes `orders`, and the reminders follow the waiting ones.
@@ -115,6 +122,9 @@ private:
     void setBusy(const QString &orderID, bool busy);
     void setOffline(bool offline);
     void setLoaded(bool loaded);
+    void announce(const QString &text);
+    // What a poll that brought `orders` is worth telling, if anything.
+    QString pollNews(const QList<Order> &orders, bool wasOffline) const;
     QCoro::Task<> sendTask(PlaceCall call, Order order, QString status,
                            std::optional<QString> reason);
     std::optional<Order> findOrder(const QString &orderID) const;
@@ -141,4 +151,5 @@ private:
     // The poll out now, if any.
     std::optional<PlaceScope::Ticket> m_pollOut;
     bool m_started = false;
+    QString m_announcement;
 };

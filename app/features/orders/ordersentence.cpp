@@ -122,4 +122,32 @@ QString orderNumber(const QString &number)
     return u"سفارش "_s + persianDigits(ShortText::name(number));
 }
 
+QString arrived(const QList<Order> &fresh, const QString &placeTitle)
+{
+    if (fresh.isEmpty())
+        return {};
+    const QString from = placeTitle.isEmpty() ? QString() : u" از "_s + ShortText::name(placeTitle);
+    if (fresh.size() > 1)
+        return Fa::number(fresh.size()) + u" سفارش تازه"_s + from;
+    // A few lines are enough to tell one order from another by ear.
+    constexpr qsizetype linesTold = 3;
+    const Order &order = fresh.first();
+    QStringList parts{u"سفارش تازه "_s + persianDigits(ShortText::name(order.number)) + from};
+    for (const OrderItem &item : order.items.first(std::min(order.items.size(), linesTold)))
+        parts.append(Fa::number(item.qty) + u' ' + ShortText::name(item.name));
+    if (order.items.size() > linesTold)
+        parts.append(u"و "_s + Fa::number(order.items.size() - linesTold) + u" قلم دیگر"_s);
+    return parts.join(pause());
+}
+
+QString answered(const Order &order)
+{
+    return orderNumber(order.number) + u": "_s + OrderFlow::label(order.status);
+}
+
+QString expired(const Order &order)
+{
+    return u"مهلت پاسخ "_s + orderNumber(order.number) + u" تمام شد"_s;
+}
+
 } // namespace OrderSentence

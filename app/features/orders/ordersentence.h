@@ -21,4 +21,13 @@ QString timeLeft(qint64 seconds);
 // "سفارش ۲۲۶": the order's number with Persian digits.
 QString orderNumber(const QString &number);
 
+// What the panel announces to a screen reader as it happens, one short
+// sentence each.
+// New orders at the place: one is told with its first lines, several by
+// their count. Empty for none.
+QString arrived(const QList<Order> &fresh, const QString &placeTitle);
+// An answer was taken: the order's new status.
+QString answered(const Order &order);
+QString expired(const Order &order);
+
 } // namespace OrderSentence

@@ -283,6 +283,18 @@ Item {
         }
     }
 
+    // Tells a screen reader what just changed, whatever the desktop's
+    // notifications do. It is shown, and so announced, anew for each
+    // sentence; it draws nothing.
+    Item {
+        objectName: "announcement"
+        width: 1
+        height: 1
+        visible: Store.orders.announcement !== ""
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: Store.orders.announcement
+    }
+
     Component {
         id: ordersTab
 
