@@ -11,10 +11,23 @@ namespace JsonRead {
 
 namespace {
 
+// A surrogate that does not pair up becomes U+FFFD, as it does in a reply.
+QString paired(QString text)
+{
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar unit = text.at(index);
+        if (unit.isHighSurrogate() && index + 1 < text.size() &&
+            text.at(index + 1).isLowSurrogate())
+            ++index;
+        else if (unit.isSurrogate())
+            text[index] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 void writeText(QByteArray &out, const QString &text)
 {
-    // A lone surrogate becomes U+FFFD here, as it does in a reply.
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = paired(text).toUtf8();
     out += '"';
     for (const char c : utf8) {
         if (c == '"' || c == '\\') {

@@ -19,6 +19,10 @@ namespace {
 
 template <typename R> void agreeWithQt(const std::optional<R> &read, const QByteArray &body)
 {
+    // Qt's parser reads a byte-order mark that starts a text or a name inside
+    // the document as nothing; JSON has it stand for U+FEFF.
+    if (body.indexOf("\xEF\xBB\xBF", 1) >= 0)
+        return;
     // Wrapped in an array, since Qt's parser takes no scalar alone.
     const QJsonDocument parsed = QJsonDocument::fromJson('[' + body + ']');
     if (read && parsed.isArray() && parsed.array().size() == 1 &&
