@@ -382,7 +382,11 @@ void StoreSessionTest::leavingClearsTheBadge()
 {
     f->enterWorkspace(ordersJson({orderJson("o1", "submitted")}));
     QCOMPARE(f->badge.label, u"۱"_s);
+    // The place left is watched in the background: its order still counts,
+    // until its watch is turned off.
     f->store->requestPlace(u"diner"_s);
+    QCOMPARE(f->badge.label, u"۱"_s);
+    f->store->watches()->setAnnounces(u"cafe"_s, false);
     QVERIFY(!f->badge.label);
 
     f->store->changeServer();
