@@ -78,9 +78,14 @@ public:
     // the first place's open orders loaded.
     void enterWorkspace(const QByteArray &orders = R"({"items":[],"serverTime":0})")
     {
+        enterWorkspace([orders](const Request &) { return Reply::json(200, orders); });
+    }
+    // The same with open orders answered by `orders`, as for each place.
+    void enterWorkspace(Route orders)
+    {
         answer("me", R"({"me":{"id":"u1","username":"owner"}})");
         answer("business-panels", panelsJson);
-        answer("business-orders", orders);
+        answer("business-orders", std::move(orders));
         store->start();
         store->connect();
         QTRY_VERIFY(store->phase() == Store::Phase::workspace);
