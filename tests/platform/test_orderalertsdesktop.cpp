@@ -47,11 +47,9 @@ public:
         preferences.serverURLValue = server.apiBase().toString();
         server.fallback = [this](const HttpTestServer::Request &request) {
             const QByteArray name = request.path.mid(request.path.lastIndexOf('/') + 1);
-            // The second place has no open orders.
             if (name == "business-orders")
-                return Reply::json(200, request.query.contains("diner")
-                                            ? ordersJson({}, clock.now())
-                                            : ordersNow());
+                return Reply::json(200,
+                                   ordersNow(request.query.contains("diner") ? elsewhere : listed));
             const auto route = routes.constFind(name);
             return route == routes.cend() ? Reply::json(404, R"({"error":"nope"})")
                                           : Reply::json(200, *route);
@@ -103,6 +101,8 @@ public:
     QHash<QByteArray, QByteArray> routes;
     // The place's open orders, as the next poll finds them.
     QList<Listed> listed;
+    // The second place's, watched in the background.
+    QList<Listed> elsewhere;
     MemoryPreferences preferences;
     FakeBadge badge;
     FakeSoundPlayer sound;
@@ -114,10 +114,10 @@ public:
     std::unique_ptr<Store> store;
 
 private:
-    QByteArray ordersNow() const
+    QByteArray ordersNow(const QList<Listed> &open) const
     {
         QList<QByteArray> orders;
-        for (const Listed &order : listed) {
+        for (const Listed &order : open) {
             QJsonObject json =
                 QJsonDocument::fromJson(orderJson(qPrintable(order.id), qPrintable(order.status),
                                                   qPrintable(order.number)))
@@ -199,6 +199,7 @@ private Q_SLOTS:
     void summaryGoesWhenNothingWaits();
     void aServiceThatComesUpIsShownWhatWaits_data();
     void aServiceThatComesUpIsShownWhatWaits();
+    void anOrderElsewhereIsShownUnderItsPlace();
 };
 
 void OrderAlertsDesktopTest::orderNotificationGoesWhenTheOrderStopsWaiting_data()
@@ -223,11 +224,20 @@ void OrderAlertsDesktopTest::orderNotificationGoesWhenTheOrderStopsWaiting_data(
             f.clock.advance(1s);
         QVERIFY(f.poll());
     }) << second;
+    // Watched in the background, a place left keeps what it told.
     QTest::newRow("place left") << Meanwhile([](DesktopStore &f) {
         f.store->requestPlace(u"diner"_s);
         QTRY_VERIFY(f.store->orders()->loaded());
-        QCoro::waitFor(f.notifier.flush(5s));
-    }) << QStringList();
+        QVERIFY(f.poll());
+    }) << QStringList{orderTitle(u"101"_s), orderTitle(u"102"_s)};
+    QTest::newRow("place left, its orders not announced elsewhere")
+        << Meanwhile([](DesktopStore &f) {
+               f.store->watches()->setAnnounces(u"cafe"_s, false);
+               f.store->requestPlace(u"diner"_s);
+               QTRY_VERIFY(f.store->orders()->loaded());
+               QVERIFY(f.poll());
+           })
+        << QStringList();
     QTest::newRow("signed out") << Meanwhile([](DesktopStore &f) {
         f.store->signOut();
         QCoro::waitFor(f.notifier.flush(5s));
@@ -249,7 +259,7 @@ void OrderAlertsDesktopTest::orderNotificationGoesWhenTheOrderStopsWaiting()
     meanwhile(*f);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_service->shownSummaries(), stays);
+    QCOMPARE(shownSorted(), sorted(stays));
 }
 
 void OrderAlertsDesktopTest::aBurstShowsTheNewestThreeAndTheCount_data()
@@ -409,6 +419,28 @@ void OrderAlertsDesktopTest::aServiceThatComesUpIsShownWhatWaits()
     const auto posted = m_service->calls().size();
     QVERIFY(f->poll());
     QCOMPARE(m_service->calls().size(), posted);
+}
+
+void OrderAlertsDesktopTest::anOrderElsewhereIsShownUnderItsPlace()
+{
+    QVERIFY(f->enterWorkspace());
+    // The restaurant's first poll, with nothing waiting there, is in.
+    QTRY_VERIFY(f->server.repliesOwed("business-orders") == 0);
+    StoreFixture::settle();
+
+    const double now = f->clock.now();
+    f->elsewhere.append({u"d1"_s, u"201"_s, u"submitted"_s, now, now + 300});
+    QVERIFY(f->poll());
+    const QString title = u"رستوران"_s + OrderTexts::freshOrderTitle() + u"201"_s;
+    QTRY_COMPARE(m_service->shownSummaries(), QStringList{title});
+    const Shown shown = m_service->shown().first();
+    QCOMPARE(shown.body, u"۲ × a — ۹۵۰ تومان"_s);
+    QCOMPARE(shown.urgency, 2);
+    QVERIFY(shown.resident);
+
+    f->store->signOut();
+    QCoro::waitFor(f->notifier.flush(5s));
+    QTRY_COMPARE(m_service->shownSummaries(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OrderAlertsDesktopTest)
