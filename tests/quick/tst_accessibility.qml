@@ -675,5 +675,26 @@ Item {
             compare(Accessibility.describe(alert).role, Accessible.AlertMessage);
             verify(Accessibility.tree(area.Window.window).indexOf(alert) >= 0);
         }
+
+        // The keyboard stays on the answered card, on its first button.
+        function test_focusStaysOnTheAnsweredCard() {
+            const root = showOrders([order({id: "o1"}), order({id: "o2", number: "8", status: "accepted"})]);
+            tryVerify(() => H.settled(root));
+            Harness.answer("order-status", '{"order":' + order({status: "accepted"}) + '}');
+            Harness.answer("business-orders", Harness.orders(
+                [order({id: "o1", status: "accepted"}), order({id: "o2", number: "8", status: "accepted"})],
+                serverTime));
+            const accept = H.pill(cardOf(root, "o1"), "پذیرفتن");
+            accept.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => Harness.requestCount("order-status") === 1);
+            tryVerify(() => cardOf(root, "o1").order.status === "accepted");
+            tryVerify(() => focused() && focused().text === "شروع آماده‌سازی", 2000, label(focused()));
+            let inCard = false;
+            for (let i = focused(); i; i = i.parent)
+                inCard = inCard || i === cardOf(root, "o1");
+            verify(inCard);
+            verify(showsFocus(focused()));
+        }
     }
 }

@@ -16,6 +16,17 @@ Card {
         Component.onDestruction: if (pressed) Store.orders.holdLayout(false)
     }
 
+    // While an answer is sent the buttons are disabled, and the keyboard
+    // falls back to the card itself; once it is through, it goes on to the
+    // card's first button rather than staying on nothing that can be used.
+    function focusFirstButton() {
+        if (!orderActions.enabled || card.Window.activeFocusItem !== card)
+            return;
+        const first = Array.from(orderActions.children).find(b => b.visible && b.kind !== undefined);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     // A row of one of the store's order lists, read through its roles.
     required property var order
     // Whether the answer buttons may be shown; a report shows none.
@@ -226,9 +237,11 @@ Card {
 
         // The answers, then the kitchen ticket; a report shows neither.
         Flow {
+            id: orderActions
             objectName: "orderActions"
             visible: card.actions
             enabled: !card.order.busy
+            onEnabledChanged: card.focusFirstButton()
             Layout.fillWidth: true
             Layout.topMargin: 4
             spacing: 8
