@@ -1,6 +1,8 @@
 // Announcing a new order: the time from the poll's reply reaching the panel to
 // the desktop notification's Notify call leaving it, with 200 open orders on
-// screen. Target: a median of at most 5 ms.
+// screen. Target: a median of at most 5 ms. Two cases: the new order at the
+// place on screen, and at the account's other place, watched in the
+// background, while the 200 orders of the place on screen stay as they are.
 //
 // How it is measured. The real store, with the real FreedesktopNotifier on
 // the session bus and the real launcher badge (the sound player is silent),
@@ -24,6 +26,15 @@
 // open orders are on screen and the poll brings 200 again: one has left, and
 // one new order waits for an answer. The figure is the median of 41 rounds
 // after 8 rounds of warm-up.
+//
+// The new order elsewhere: the account has a second place, which the store
+// polls on the same tick as the place on screen. The place on screen lists
+// the same 200 orders every round (its server clock moves on, so its
+// countdowns follow); the other place lists the last few orders it had, all
+// answered but the round's new one. The server holds both answers for the
+// same round trip; the round runs from the other place's reply's last byte
+// to the Notify call for its new order leaving, so whatever the store does
+// with the larger reply of the place on screen in between counts.
 //
 // For reference, the rounds split where the panel's main thread can be
 // watched: the reply read by the network thread and finished on the main
@@ -91,6 +102,52 @@ const QByteArray panelsJson = R"({"items":[
     {"id":"cafe","role":"owner","revision":"r1","data":{"title":"کافه فردوسی","menu_items":[
         {"id":"m1","name":"چای ماسالا","price":45000,"category":"نوشیدنی","available":true},
         {"id":"m2","name":"کیک شکلاتی","price":95000,"category":"شیرینی","available":true}]}}]})"_ba;
+const QByteArray twoPlacesJson = R"({"items":[
+    {"id":"cafe","role":"owner","revision":"r1","data":{"title":"کافه فردوسی","menu_items":[
+        {"id":"m1","name":"چای ماسالا","price":45000,"category":"نوشیدنی","available":true},
+        {"id":"m2","name":"کیک شکلاتی","price":95000,"category":"شیرینی","available":true}]}},
+    {"id":"anar","role":"owner","revision":"r2","data":{"title":"رستوران انار","menu_items":[]}}]})"_ba;
+const QByteArray elsewhereID = "anar"_ba;
+const QString elsewhereTitle = u"رستوران انار"_s;
+// Orders the other place lists at every poll: the new one and those before it.
+constexpr int elsewhereListed = 5;
+
+// Where each round's new order waits.
+enum class Where { onScreen, elsewhere };
+
+// The other place's number for the order new at `poll` (from 1 on).
+QString elsewhereNumber(int poll)
+{
+    return QString::number(5000 + poll);
+}
+
+// The other place's open orders at `poll`, newest first: the order new at
+// this poll waits, those of the polls before were accepted.
+QByteArray elsewhereReply(int poll)
+{
+    QJsonArray items;
+    for (int arrival = poll; arrival > std::max(0, poll - elsewhereListed); --arrival) {
+        const double created = OrderStream::serverTime(arrival);
+        const QJsonObject line{{u"id"_s, u"l1"_s},
+                               {u"name"_s, u"کباب کوبیده"_s},
+                               {u"qty"_s, 2},
+                               {u"price"_s, 320000},
+                               {u"lineTotal"_s, 640000}};
+        items.append(QJsonObject{
+            {u"id"_s, u"anar-order-%1"_s.arg(arrival)},
+            {u"number"_s, elsewhereNumber(arrival)},
+            {u"status"_s, arrival == poll ? u"submitted"_s : u"accepted"_s},
+            {u"items"_s, QJsonArray{line}},
+            {u"total"_s, 640000},
+            {u"customer"_s, u"مهسا کاظمی"_s},
+            {u"created"_s, created},
+            {u"updated"_s, arrival == poll ? created : OrderStream::serverTime(arrival + 1)},
+            {u"replyBy"_s, created + 600},
+        });
+    }
+    const QJsonObject reply{{u"items"_s, items}, {u"serverTime"_s, OrderStream::serverTime(poll)}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
 
 double milliseconds(Instant from, Instant to)
 {
@@ -142,12 +199,16 @@ struct Round {
 
 class Bench {
 public:
-    Bench()
-        : m_stream(shownOrders, warmUpRounds + rounds)
+    explicit Bench(Where where)
+        : m_where(where)
+        , m_measured(where == Where::elsewhere ? elsewhereID : QByteArray())
+        , m_stream(shownOrders, warmUpRounds + rounds)
     {
         m_server.answer("me", meJson);
-        m_server.answer("business-panels", panelsJson);
+        m_server.answer("business-panels", where == Where::elsewhere ? twoPlacesJson : panelsJson);
         m_server.answer(ordersPath, m_stream.reply(0));
+        if (where == Where::elsewhere)
+            m_server.answer(ordersPath, elsewhereReply(0), {}, elsewhereID);
         m_clock.instant = OrderStream::firstServerTime;
         m_store.start();
         Store::setInstance(&m_store);
@@ -215,17 +276,26 @@ public:
     }
 
     // Has the store poll once more, `poll` of the order stream; the round, or
-    // nothing if the poll's new order was not announced and drawn in time.
-    // Poll 0 brings no new order: its round ends once the list has it.
+    // nothing if the poll's new order was not announced (and, on screen,
+    // drawn) in time. Poll 0 brings no new order: its round ends once the
+    // list has it, or elsewhere once its reply has been handled.
     std::optional<Round> play(int poll)
     {
+        const bool onScreen = m_where == Where::onScreen;
         // As five seconds after the last poll, the window is idle: the list
         // has made the cards it keeps out of sight, a frame at a time.
         settle();
-        m_server.answer(ordersPath, m_stream.reply(poll), roundTrip);
-        const int repliesBefore = m_server.written(ordersPath).count;
+        if (onScreen) {
+            m_server.answer(ordersPath, m_stream.reply(poll), roundTrip);
+        } else {
+            m_server.answer(ordersPath, m_stream.unchanged(poll), roundTrip);
+            m_server.answer(ordersPath, elsewhereReply(poll), roundTrip, elsewhereID);
+        }
+        const int repliesBefore = m_server.written(ordersPath, m_measured).count;
         const qsizetype notifiedBefore = m_recorder.arrivals().size();
-        const QString title = OrderTexts::freshOrderTitle() + m_stream.newNumber(poll);
+        const QString title =
+            onScreen ? OrderTexts::freshOrderTitle() + m_stream.newNumber(poll)
+                     : elsewhereTitle + OrderTexts::freshOrderTitle() + elsewhereNumber(poll);
         m_round = Round{};
 
         m_clock.advance(std::chrono::seconds(OrderStream::pollSeconds));
@@ -238,10 +308,12 @@ public:
                 if (found != arrivals.cend())
                     m_round->notified = found->at;
             }
-            return poll == 0 ? m_round->listed.has_value() : m_round->notified && m_round->drawn;
+            if (poll == 0)
+                return onScreen ? m_round->listed.has_value() : m_round->replyFinished.has_value();
+            return m_round->notified && (m_round->drawn || !onScreen);
         };
         const bool done = waitUntil(announced);
-        const ReplyServer::Written written = m_server.written(ordersPath);
+        const ReplyServer::Written written = m_server.written(ordersPath, m_measured);
         m_round->written = written.at;
         if (m_round->shown) {
             const auto departures = BusDeparture::notifyCalls();
@@ -251,8 +323,8 @@ public:
                 m_round->left = *departure;
         }
         const Round round = *std::exchange(m_round, std::nullopt);
-        const bool complete =
-            poll == 0 || (round.replyFinished && round.shown && round.left && round.listed);
+        const bool complete = poll == 0 || (round.replyFinished && round.shown && round.left &&
+                                            (round.listed || !onScreen));
         if (!done || !complete || written.count != repliesBefore + 1) {
             std::fprintf(stderr, "poll %d: no announcement or not one reply\n", poll);
             return std::nullopt;
@@ -263,7 +335,7 @@ public:
     const OrderStream &stream() const { return m_stream; }
 
 private:
-    // The end of each reply of open orders, as the main thread sees it.
+    // The end of each reply of open orders measured, as the main thread sees it.
     void watchReplies()
     {
         const std::shared_ptr<APIClient> client = m_store.client();
@@ -272,7 +344,10 @@ private:
             qFatal("the client's network manager is out of sight");
         QObject::connect(
             manager, &QNetworkAccessManager::finished, m_window, [this](QNetworkReply *reply) {
-                if (m_round && reply->url().path().endsWith(QLatin1StringView(ordersPath)))
+                const QUrl url = reply->url();
+                if (m_round && url.path().endsWith(QLatin1StringView(ordersPath)) &&
+                    (m_measured.isEmpty() ||
+                     url.query().contains(u"place="_s + QString::fromLatin1(m_measured))))
                     note(m_round->replyFinished);
             });
     }
@@ -308,6 +383,9 @@ private:
         return done();
     }
 
+    Where m_where;
+    // The place whose reply starts a round; empty for the one on screen.
+    QByteArray m_measured;
     ReplyServer m_server;
     NotificationRecorder m_recorder;
     OrderStream m_stream;
@@ -340,8 +418,11 @@ struct Steps {
         announce.push_back(milliseconds(*round.replyFinished, *round.shown));
         leave.push_back(milliseconds(*round.shown, *round.left));
         relay.push_back(milliseconds(round.written, *round.notified));
-        listed.push_back(milliseconds(round.written, *round.listed));
-        drawn.push_back(milliseconds(round.written, *round.drawn));
+        // A round elsewhere waits for neither.
+        if (round.listed && round.drawn) {
+            listed.push_back(milliseconds(round.written, *round.listed));
+            drawn.push_back(milliseconds(round.written, *round.drawn));
+        }
     }
 };
 
@@ -356,6 +437,54 @@ double readMilliseconds(const OrderStream &stream)
     });
 }
 
+// Runs the rounds of one case and prints its figures; whether the target was
+// met, or nothing when a round did not complete.
+std::optional<bool> runCase(Where where)
+{
+    Bench bench(where);
+    if (!bench.ready())
+        return std::nullopt;
+
+    Steps steps;
+    for (int poll = 1; poll <= warmUpRounds + rounds; ++poll) {
+        const std::optional<Round> round = bench.play(poll);
+        if (!round)
+            return std::nullopt;
+        if (poll > warmUpRounds)
+            steps.add(*round);
+    }
+
+    const auto line = [](const char *label, double ms) {
+        std::printf("%-44s %8.3f ms\n", label, ms);
+    };
+    if (where == Where::onScreen) {
+        std::printf("a new order among %d open orders on screen (median of %d rounds)\n",
+                    shownOrders, rounds);
+    } else {
+        std::printf("a new order at the other place, watched in the background, with %d open "
+                    "orders on screen (median of %d rounds)\n",
+                    shownOrders, rounds);
+    }
+    line("reply's last byte to Notify leaving:", median(steps.total));
+    std::printf("  (fastest %.3f ms, slowest %.3f ms)\n", *std::ranges::min_element(steps.total),
+                *std::ranges::max_element(steps.total));
+    std::printf("by step (medians of each):\n");
+    line("  reply read, finished on the main thread:", median(steps.read));
+    line("  then the notification asked for:", median(steps.announce));
+    line("  then its Notify call left the process:", median(steps.leave));
+    std::printf("for reference, from the reply's last byte (medians):\n");
+    line("  the service has the call, through the bus:", median(steps.relay));
+    if (where == Where::onScreen) {
+        line("  the list of open orders has the poll:", median(steps.listed));
+        line("  the window has drawn the next frame:", median(steps.drawn));
+        line("reading such a reply alone, hot (median):", readMilliseconds(bench.stream()));
+        return reportFigure("new order, reply to its Notify call leaving", median(steps.total),
+                            " ms", Bound::atMost, 5);
+    }
+    return reportFigure("new order elsewhere, reply to its Notify call leaving",
+                        median(steps.total), " ms", Bound::atMost, 5);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -368,38 +497,12 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Basic"_s);
     Theme::installFonts();
 
-    Bench bench;
-    if (!bench.ready())
-        return EXIT_FAILURE;
-
-    Steps steps;
-    for (int poll = 1; poll <= warmUpRounds + rounds; ++poll) {
-        const std::optional<Round> round = bench.play(poll);
-        if (!round)
+    bool met = true;
+    for (const Where where : {Where::onScreen, Where::elsewhere}) {
+        const std::optional<bool> caseMet = runCase(where);
+        if (!caseMet)
             return EXIT_FAILURE;
-        if (poll > warmUpRounds)
-            steps.add(*round);
+        met = met && *caseMet;
     }
-
-    const auto line = [](const char *label, double ms) {
-        std::printf("%-44s %8.3f ms\n", label, ms);
-    };
-    std::printf("a new order among %d open orders on screen (median of %d rounds)\n", shownOrders,
-                rounds);
-    line("reply's last byte to Notify leaving:", median(steps.total));
-    std::printf("  (fastest %.3f ms, slowest %.3f ms)\n", *std::ranges::min_element(steps.total),
-                *std::ranges::max_element(steps.total));
-    std::printf("by step (medians of each):\n");
-    line("  reply read, finished on the main thread:", median(steps.read));
-    line("  then the notification asked for:", median(steps.announce));
-    line("  then its Notify call left the process:", median(steps.leave));
-    std::printf("for reference, from the reply's last byte (medians):\n");
-    line("  the service has the call, through the bus:", median(steps.relay));
-    line("  the list of open orders has the poll:", median(steps.listed));
-    line("  the window has drawn the next frame:", median(steps.drawn));
-    line("reading such a reply alone, hot (median):", readMilliseconds(bench.stream()));
-    return reportFigure("new order, reply to its Notify call leaving", median(steps.total), " ms",
-                        Bound::atMost, 5)
-               ? EXIT_SUCCESS
-               : EXIT_FAILURE;
+    return met ? EXIT_SUCCESS : EXIT_FAILURE;
 }

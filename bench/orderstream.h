@@ -66,6 +66,15 @@ public:
         return QJsonDocument(reply).toJson(QJsonDocument::Compact);
     }
 
+    // The reply of the first poll as the server sends it at `poll`: the same
+    // orders, with the server's clock moved on.
+    QByteArray unchanged(int poll) const
+    {
+        QJsonObject first = QJsonDocument::fromJson(reply(0)).object();
+        first[QLatin1StringView("serverTime")] = serverTime(poll);
+        return QJsonDocument(first).toJson(QJsonDocument::Compact);
+    }
+
 private:
     int m_shown;
     QJsonArray m_orders;

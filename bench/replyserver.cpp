@@ -11,6 +11,24 @@ using namespace Qt::StringLiterals;
 namespace {
 // Room for any answer of the benchmarks in one write.
 constexpr int sendBuffer = 4 * 1024 * 1024;
+
+QByteArray keyOf(const QByteArray &name, const QByteArray &place)
+{
+    return place.isEmpty() ? name : name + "?place=" + place;
+}
+
+// The place a request target's query names, if any.
+QByteArray placeIn(const QByteArray &target)
+{
+    const qsizetype query = target.indexOf('?');
+    if (query < 0)
+        return {};
+    for (const QByteArray &pair : target.mid(query + 1).split('&')) {
+        if (pair.startsWith("place="))
+            return pair.mid(6);
+    }
+    return {};
+}
 } // namespace
 
 // The sockets and their unread bytes; all of it on the server's thread.
@@ -59,21 +77,22 @@ private:
                 return;
             buffer.remove(0, headEnd + 4 + length);
             QByteArray path = requestLine[1];
+            const QByteArray place = placeIn(path);
             path.truncate(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
-            respond(socket, path.mid(path.lastIndexOf('/') + 1));
+            respond(socket, path.mid(path.lastIndexOf('/') + 1), place);
         }
     }
 
-    void respond(QTcpSocket *socket, const QByteArray &name)
+    void respond(QTcpSocket *socket, const QByteArray &name, const QByteArray &place)
     {
-        const Answer answer = m_owner.answerFor(name);
+        const auto [answer, key] = m_owner.answerFor(name, place);
         if (answer.delay.count() == 0)
-            return write(socket, name, answer.body);
+            return write(socket, key, answer.body);
         QTimer::singleShot(answer.delay, socket,
-                           [this, socket, name, body = answer.body] { write(socket, name, body); });
+                           [this, socket, key, body = answer.body] { write(socket, key, body); });
     }
 
-    void write(QTcpSocket *socket, const QByteArray &name, const QByteArray &body)
+    void write(QTcpSocket *socket, const QByteArray &key, const QByteArray &body)
     {
         const QByteArray status = body.isNull() ? "404 Not Found"_ba : "200 OK"_ba;
         const QByteArray content = body.isNull() ? R"({"error":"nope"})"_ba : body;
@@ -91,7 +110,7 @@ private:
             if (!socket->waitForBytesWritten(5000))
                 return;
         }
-        m_owner.noteWritten(name, whole ? handedOver : std::chrono::steady_clock::now());
+        m_owner.noteWritten(key, whole ? handedOver : std::chrono::steady_clock::now());
     }
 
     ReplyServer &m_owner;
@@ -118,28 +137,32 @@ ReplyServer::~ReplyServer()
 }
 
 void ReplyServer::answer(const QByteArray &name, const QByteArray &body,
-                         std::chrono::milliseconds delay)
+                         std::chrono::milliseconds delay, const QByteArray &place)
 {
     const QMutexLocker locker(&m_mutex);
-    m_answers.insert(name, {body, delay});
+    m_answers.insert(keyOf(name, place), {body, delay});
 }
 
-ReplyServer::Written ReplyServer::written(const QByteArray &name) const
+ReplyServer::Written ReplyServer::written(const QByteArray &name, const QByteArray &place) const
 {
     const QMutexLocker locker(&m_mutex);
-    return m_written.value(name);
+    return m_written.value(keyOf(name, place));
 }
 
-ReplyServer::Answer ReplyServer::answerFor(const QByteArray &name) const
+std::pair<ReplyServer::Answer, QByteArray> ReplyServer::answerFor(const QByteArray &name,
+                                                                  const QByteArray &place) const
 {
     const QMutexLocker locker(&m_mutex);
-    return m_answers.value(name);
+    const QByteArray forPlace = keyOf(name, place);
+    if (!place.isEmpty() && m_answers.contains(forPlace))
+        return {m_answers.value(forPlace), forPlace};
+    return {m_answers.value(name), name};
 }
 
-void ReplyServer::noteWritten(const QByteArray &name, std::chrono::steady_clock::time_point at)
+void ReplyServer::noteWritten(const QByteArray &key, std::chrono::steady_clock::time_point at)
 {
     const QMutexLocker locker(&m_mutex);
-    Written &written = m_written[name];
+    Written &written = m_written[key];
     ++written.count;
     written.at = at;
 }
