@@ -30,9 +30,11 @@ std::optional<QString> signIn(const QString &folder, const QString &origin, cons
     return std::nullopt;
 }
 
-void choosePlace(const QString &folder, const QString &origin, const QString &place)
+void choosePlace(const QString &folder, const QString &origin, const QString &place,
+                 const QStringList &quiet)
 {
     SettingsPreferences settings(folder + u"/config/tavrin/panel.conf"_s);
     settings.setServerURL(origin);
     settings.setPlace(place);
+    settings.setQuietPlaces(quiet);
 }

@@ -5,6 +5,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,5 +32,7 @@ struct Account {
 std::optional<QString> signIn(const QString &folder, const QString &origin, const Account &account);
 
 // Saves the server address and the place in the profile's settings, so that
-// the panel opens on the workspace of `place`.
-void choosePlace(const QString &folder, const QString &origin, const QString &place);
+// the panel opens on the workspace of `place`; the orders of the places in
+// `quiet` are not watched while they are not on screen.
+void choosePlace(const QString &folder, const QString &origin, const QString &place,
+                 const QStringList &quiet = {});

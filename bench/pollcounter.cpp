@@ -61,10 +61,30 @@ void PollCounter::relay(QTcpSocket *client)
 void PollCounter::count(QByteArray &tail, const QByteArray &data)
 {
     const QByteArray text = tail + data;
-    for (qsizetype at = text.indexOf(pollRequest); at >= 0;
-         at = text.indexOf(pollRequest, at + pollRequest.size())) {
-        ++m_polls;
-        Q_EMIT polled();
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(pollRequest, from);
+        if (at < 0) {
+            tail = text.right(pollRequest.size() - 1);
+            return;
+        }
+        // A request line still coming is counted once it is whole.
+        const qsizetype end = text.indexOf("\r\n", at);
+        if (end < 0) {
+            tail = text.mid(at);
+            return;
+        }
+        countPoll(text.mid(at + pollRequest.size(), end - at - pollRequest.size()));
+        from = end;
     }
-    tail = text.right(pollRequest.size() - 1);
+}
+
+void PollCounter::countPoll(const QByteArray &rest)
+{
+    const QByteArray query = rest.left(rest.indexOf(' '));
+    for (const QByteArray &pair : query.split('&')) {
+        if (pair.startsWith("place="))
+            ++m_pollsOf[QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(6)))];
+    }
+    ++m_polls;
+    Q_EMIT polled();
 }

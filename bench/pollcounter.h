@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
+#include <QString>
 #include <QTcpServer>
 
 // A relay on the loopback address in front of the local city server, which
-// counts the open-orders requests passing through it: the panel is given the
-// relay's address, so every poll it makes is seen here.
+// counts the open-orders requests passing through it, in all and for each
+// place: the panel is given the relay's address, so every poll it makes is
+// seen here.
 class PollCounter : public QObject {
     Q_OBJECT
 
@@ -19,6 +22,7 @@ public:
     QString origin() const;
 
     int polls() const { return m_polls; }
+    int polls(const QString &place) const { return m_pollsOf.value(place); }
 
 Q_SIGNALS:
     void polled();
@@ -26,8 +30,12 @@ Q_SIGNALS:
 private:
     void relay(QTcpSocket *client);
     void count(QByteArray &tail, const QByteArray &data);
+    // One poll, whose request line goes on with `rest` (its query and the
+    // protocol).
+    void countPoll(const QByteArray &rest);
 
     quint16 m_serverPort;
     QTcpServer m_listener;
     int m_polls = 0;
+    QHash<QString, int> m_pollsOf;
 };
