@@ -2,8 +2,11 @@
 
 #include "boundedbody.h"
 #include "cookiestore.h"
+#include "logging.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -25,6 +28,15 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     if (error == QNetworkReply::ProxyAuthenticationRequiredError)
         return false;
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// The status of a reply for the log, or why there is none.
+QByteArray outcome(const QVariant &status, QNetworkReply::NetworkError error)
+{
+    if (status.isValid() && !isTransportFailure(error))
+        return QByteArray::number(status.toInt());
+    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return "none error="_ba + (name ? name : "unknown");
 }
 
 } // namespace
@@ -146,6 +158,8 @@ QCoro::Task<APIClient::Hop> APIClient::sendOnce(Method method, const QNetworkReq
     // The reply is still emitting its finished signal when this coroutine
     // resumes, so it may only be deleted later.
     const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
+    QElapsedTimer sent;
+    sent.start();
     std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(
         method == Method::post ? m_manager->post(request, body) : m_manager->get(request),
         deleteLater);
@@ -155,6 +169,10 @@ QCoro::Task<APIClient::Hop> APIClient::sendOnce(Method method, const QNetworkReq
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The path only: no query, no body, no header (the cookie rides in one).
+    qCDebug(lcNet, "%s %s status=%s ms=%lld", method == Method::post ? "POST" : "GET",
+            request.url().path(QUrl::FullyEncoded).toLatin1().constData(),
+            outcome(status, reply->error()).constData(), sent.elapsed());
     if (replyBody.exceeded() && status.isValid())
         co_return Hop{Exchange{status.toInt(), {}, true}, std::nullopt};
     if (isTransportFailure(reply->error()) || !status.isValid())

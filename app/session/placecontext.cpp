@@ -1,5 +1,6 @@
 #include "session/placecontext.h"
 
+#include "applogging.h"
 #include "platform/preferences.h"
 #include "session/messages.h"
 #include "session/sessiontexts.h"
@@ -23,6 +24,10 @@ void PlaceContext::choose(const std::optional<QString> &id, const std::optional<
 {
     if (m_placeID == id && m_place == listed)
         return;
+    if (m_placeID != id && id)
+        qCInfo(lcSession, "place chosen place=%s", qUtf8Printable(*id));
+    else if (m_placeID != id)
+        qCInfo(lcSession, "place left place=%s", qUtf8Printable(*m_placeID));
     m_placeID = id;
     m_place = id ? listed : std::nullopt;
     Q_EMIT placeChanged();

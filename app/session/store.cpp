@@ -3,12 +3,14 @@
 
 #include "session/store.h"
 
+#include "applogging.h"
 #include "models/recordroles.h"
 #include "platform/notifier.h"
 #include "platform/preferences.h"
 #include "session/sessiontexts.h"
 #include "trimspaces.h"
 
+#include <QMetaEnum>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -89,6 +91,8 @@ void Store::setPhase(Phase phase, const QString &message)
     m_orders.setWatching(phase == Phase::workspace);
     if (m_phase == phase && m_unreachableMessage == shown)
         return;
+    if (m_phase != phase)
+        qCDebug(lcSession, "phase=%s", QMetaEnum::fromType<Phase>().valueToKey(int(phase)));
     m_phase = phase;
     m_unreachableMessage = shown;
     Q_EMIT phaseChanged();
@@ -149,6 +153,7 @@ QCoro::Task<> Store::boot()
     const PlaceScope::Ticket address = m_address.ticket();
     auto fail = [this](const APIError &error) {
         if (error.status == 401) {
+            qCInfo(lcSession, "session refused by the server status=401");
             leave();
             setPhase(Phase::signIn);
         } else if (m_phase == Phase::workspace) {
@@ -167,10 +172,12 @@ QCoro::Task<> Store::boot()
     }
     setMe(*me);
     if (!m_me) {
+        qCDebug(lcSession, "no session");
         leave();
         setPhase(Phase::signIn);
         co_return;
     }
+    qCInfo(lcSession, "session active account=%s", qUtf8Printable(m_me->id));
 
     const APIResult<QList<Panel>> panels = co_await client->panels();
     if (!address.isCurrent())
@@ -236,10 +243,13 @@ QCoro::Task<> Store::signInTask(QString username, QString password)
     const APIResult<void> login = co_await client->login(username, password);
     if (!address.isCurrent())
         co_return;
-    if (login)
+    if (login) {
+        qCInfo(lcSession, "signed in");
         co_await boot();
-    else
+    } else {
+        qCInfo(lcSession, "sign-in refused status=%d", login.error().status);
         m_messages.show(login.error().errorDescription());
+    }
     if (address.isCurrent())
         setSigningIn(false);
 }
@@ -248,6 +258,7 @@ void Store::signOut()
 {
     guardDirty([this] {
         const std::shared_ptr<APIClient> client = m_context.client();
+        qCInfo(lcSession, "signed out account=%s", m_me ? qUtf8Printable(m_me->id) : "none");
         leave();
         setMe(std::nullopt);
         setPlaces({});
