@@ -53,6 +53,7 @@
 #include "median.h"
 #include "notificationrecorder.h"
 #include "orderstream.h"
+#include "pairs.h"
 #include "platform/allocatortuning.h"
 #include "platform/freedesktopnotifier.h"
 #include "platform/launcherbadge.h"
@@ -428,13 +429,17 @@ struct Steps {
 
 // Reading a reply of the benchmark into records alone, hot, as the client
 // does on the main thread: the share of the round that is JSON.
-double readMilliseconds(const OrderStream &stream)
+Spread readMilliseconds(const OrderStream &stream)
 {
     const QByteArray body = stream.reply(1);
-    return Sample::medianMilliseconds(21, [&] {
-        if (!readReplyBody<OrdersReply>(body))
-            std::abort();
-    });
+    std::vector<double> times;
+    for (int run = 0; run < 21; ++run) {
+        times.push_back(millisecondsOf([&] {
+            if (!readReplyBody<OrdersReply>(body))
+                std::abort();
+        }));
+    }
+    return spreadOf(times);
 }
 
 // Runs the rounds of one case and prints its figures; whether the target was
@@ -454,8 +459,8 @@ std::optional<bool> runCase(Where where)
             steps.add(*round);
     }
 
-    const auto line = [](const char *label, double ms) {
-        std::printf("%-44s %8.3f ms\n", label, ms);
+    const auto line = [](const char *label, const Spread &ms) {
+        std::printf("%-44s %8.3f ms (spread %.3f to %.3f)\n", label, ms.median, ms.lower, ms.upper);
     };
     if (where == Where::onScreen) {
         std::printf("a new order among %d open orders on screen (median of %d rounds)\n",
@@ -465,24 +470,24 @@ std::optional<bool> runCase(Where where)
                     "orders on screen (median of %d rounds)\n",
                     shownOrders, rounds);
     }
-    line("reply's last byte to Notify leaving:", median(steps.total));
+    line("reply's last byte to Notify leaving:", spreadOf(steps.total));
     std::printf("  (fastest %.3f ms, slowest %.3f ms)\n", *std::ranges::min_element(steps.total),
                 *std::ranges::max_element(steps.total));
-    std::printf("by step (medians of each):\n");
-    line("  reply read, finished on the main thread:", median(steps.read));
-    line("  then the notification asked for:", median(steps.announce));
-    line("  then its Notify call left the process:", median(steps.leave));
-    std::printf("for reference, from the reply's last byte (medians):\n");
-    line("  the service has the call, through the bus:", median(steps.relay));
+    std::printf("by step (medians and quartiles of each):\n");
+    line("  reply read, finished on the main thread:", spreadOf(steps.read));
+    line("  then the notification asked for:", spreadOf(steps.announce));
+    line("  then its Notify call left the process:", spreadOf(steps.leave));
+    std::printf("for reference, from the reply's last byte (medians and quartiles):\n");
+    line("  the service has the call, through the bus:", spreadOf(steps.relay));
     if (where == Where::onScreen) {
-        line("  the list of open orders has the poll:", median(steps.listed));
-        line("  the window has drawn the next frame:", median(steps.drawn));
-        line("reading such a reply alone, hot (median):", readMilliseconds(bench.stream()));
-        return reportFigure("new order, reply to its Notify call leaving", median(steps.total),
+        line("  the list of open orders has the poll:", spreadOf(steps.listed));
+        line("  the window has drawn the next frame:", spreadOf(steps.drawn));
+        line("reading such a reply alone, hot:", readMilliseconds(bench.stream()));
+        return reportFigure("new order, reply to its Notify call leaving", spreadOf(steps.total),
                             " ms", Bound::atMost, 5);
     }
     return reportFigure("new order elsewhere, reply to its Notify call leaving",
-                        median(steps.total), " ms", Bound::atMost, 5);
+                        spreadOf(steps.total), " ms", Bound::atMost, 5);
 }
 
 } // namespace

@@ -259,7 +259,13 @@ void printSummary(const Summary &summary, int polls, std::optional<int> backgrou
     std::printf("\n");
 }
 
-Summary summarize(const char *label, const std::vector<Window> &windows)
+// The judged figures of a case: medians of its windows, with quartiles.
+struct CaseFigures {
+    Spread cpuPercent;
+    Spread anonymousGrowth;
+};
+
+CaseFigures summarize(const char *label, const std::vector<Window> &windows)
 {
     std::vector<double> cpu;
     std::vector<double> residentStart;
@@ -291,7 +297,7 @@ Summary summarize(const char *label, const std::vector<Window> &windows)
     printSummary(summary, int(median(polls)),
                  backgroundPolls.empty() ? std::nullopt
                                          : std::optional(int(median(backgroundPolls))));
-    return summary;
+    return {spreadOf(cpu), spreadOf(anonymousGrowth)};
 }
 
 } // namespace
@@ -339,7 +345,7 @@ int main(int argc, char *argv[])
     std::printf("the panel in the workspace, polling every %d s: windows of %d s after %d "
                 "polls, %d runs\n",
                 pollSeconds, seconds, warmUpPolls, runs);
-    std::vector<Summary> summaries;
+    std::vector<CaseFigures> summaries;
     for (std::size_t at = 0; at < cases.size(); ++at)
         summaries.push_back(summarize(cases[at].label, (*windows)[at]));
     // Every figure is printed, met or not.
@@ -351,8 +357,8 @@ int main(int argc, char *argv[])
         const bool cpuMet = reportFigure(measured.cpuFigure, summaries[at].cpuPercent,
                                          "% of one core", Bound::under, 1);
         const bool memoryMet =
-            reportFigure(measured.memoryFigure, summaries[at].anonymousGrowth / kibibyte, " KiB",
-                         Bound::atMost, growthLimit / kibibyte);
+            reportFigure(measured.memoryFigure, summaries[at].anonymousGrowth.scaled(1 / kibibyte),
+                         " KiB", Bound::atMost, growthLimit / kibibyte);
         met = met && cpuMet && memoryMet;
     }
     return met ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -2,7 +2,8 @@
 // in the same 12 groups: the time from creating the screen to its first
 // frame, with the menu already held by the store. The screen builds only the
 // rows near what it shows, so the large menu may take at most three times
-// as long. Then, on the large menu, the time from a key typed into a price
+// as long: the median of the per-pair ratios of openings taken as
+// interleaved pairs (pairs.h). Then, on the large menu, the time from a key typed into a price
 // field to the frame that shows it; and whether polls and reloads of the
 // menu landing between the keys ever move the cursor, take the focus or
 // lose what was typed.
@@ -10,6 +11,7 @@
 #include "figure.h"
 #include "framewait.h"
 #include "median.h"
+#include "pairs.h"
 #include "quick/screenharness.h"
 #include "screens/theme.h"
 
@@ -34,6 +36,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
@@ -46,7 +49,7 @@ namespace {
 constexpr int groupCount = 12;
 constexpr int smallMenu = 30;
 constexpr int largeMenu = 300;
-constexpr int runs = 9;
+constexpr int runs = 12;
 constexpr int keystrokes = 50;
 // A poll and a reload of the menu land after every this many keys.
 constexpr int keysBetweenReloads = 5;
@@ -163,7 +166,7 @@ double keyToFrame(QQuickWindow &window, char key, const std::function<bool()> &s
     return shown;
 }
 
-double millisecondsOf(const QElapsedTimer &timer)
+double elapsedMilliseconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -226,7 +229,7 @@ public:
         m_component.completeCreate();
         if (!waitForFrame(m_window))
             return -1;
-        return millisecondsOf(timer);
+        return elapsedMilliseconds(timer);
     }
 
     void close()
@@ -269,28 +272,27 @@ private:
 };
 
 struct Openings {
-    std::vector<double> small;
-    std::vector<double> large;
+    std::optional<Pairs> times; // subject: the large menu, baseline: the small one
     qsizetype smallRows = 0;
     qsizetype largeRows = 0;
 };
 
-// Opens the screen on each menu in turn, `rounds` times each.
-bool openBoth(Bench &bench, int rounds, Openings &times)
+// Opens the screen on each menu in turn, `rounds` pairs.
+bool openBoth(Bench &bench, int rounds, Openings &openings)
 {
-    for (int round = 0; round < rounds; ++round) {
-        for (const int itemCount : {smallMenu, largeMenu}) {
-            if (!bench.load(sampleMenu(itemCount)))
-                return false;
-            const double ms = bench.open();
-            if (ms < 0)
-                return false;
-            (itemCount == smallMenu ? times.small : times.large).push_back(ms);
-            (itemCount == smallMenu ? times.smallRows : times.largeRows) = bench.builtRows();
-            bench.close();
-        }
-    }
-    return true;
+    const auto opening = [&](int itemCount) -> std::optional<double> {
+        if (!bench.load(sampleMenu(itemCount)))
+            return std::nullopt;
+        const double ms = bench.open();
+        if (ms < 0)
+            return std::nullopt;
+        (itemCount == smallMenu ? openings.smallRows : openings.largeRows) = bench.builtRows();
+        bench.close();
+        return ms;
+    };
+    openings.times = measurePairs(
+        rounds, [&] { return opening(largeMenu); }, [&] { return opening(smallMenu); });
+    return openings.times.has_value();
 }
 
 struct Typing {
@@ -379,25 +381,29 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
 
-    const double small = median(openings.small);
-    const double large = median(openings.large);
-    std::printf("menu tab, menu already held by the store (median of %d openings, taken in "
-                "turn)\n",
+    const Pairs &times = *openings.times;
+    std::printf("menu tab, menu already held by the store (%d interleaved pairs of openings)\n",
                 runs);
-    std::printf("%4d items in %d groups: first frame %7.2f ms, %3lld rows built\n", smallMenu,
-                groupCount, small, qlonglong(openings.smallRows));
-    std::printf("%4d items in %d groups: first frame %7.2f ms, %3lld rows built\n", largeMenu,
-                groupCount, large, qlonglong(openings.largeRows));
+    const Spread small = spreadOf(times.baseline);
+    const Spread large = spreadOf(times.subject);
+    std::printf("%4d items in %d groups: first frame %7.2f ms (spread %.2f to %.2f), %3lld rows "
+                "built\n",
+                smallMenu, groupCount, small.median, small.lower, small.upper,
+                qlonglong(openings.smallRows));
+    std::printf("%4d items in %d groups: first frame %7.2f ms (spread %.2f to %.2f), %3lld rows "
+                "built\n",
+                largeMenu, groupCount, large.median, large.lower, large.upper,
+                qlonglong(openings.largeRows));
     std::printf("typing into a price field of %d items, a poll and a reload after every %d "
                 "keys: median %.2f ms, worst %.2f ms from key to frame\n",
                 largeMenu, keysBetweenReloads, median(typing.frames),
                 *std::ranges::max_element(typing.frames));
 
     const bool opening = reportFigure("menu tab first frame, 300 / 30 items in 12 groups",
-                                      large / small, "", Bound::atMost, 3);
+                                      spreadOf(times.ratios()), "", Bound::atMost, 3);
     const bool keying = reportFigure("menu price field, key to frame with 300 items",
-                                     median(typing.frames), " ms", Bound::atMost, 16);
+                                     spreadOf(typing.frames), " ms", Bound::atMost, 16);
     const bool kept = reportFigure("menu keys disturbed by polls and reloads while typing",
-                                   typing.disturbed, "", Bound::atMost, 0);
+                                   Spread::once(typing.disturbed), "", Bound::atMost, 0);
     return opening && keying && kept ? EXIT_SUCCESS : EXIT_FAILURE;
 }

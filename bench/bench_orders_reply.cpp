@@ -2,10 +2,13 @@
 // and the records built from it) against QJsonDocument's parse alone of the
 // same bytes. The poll reads such a reply every five seconds, so reading it
 // whole should cost no more than twice what Qt's parser takes just to parse
-// it (ratio <= 2). simdjson's parse alone is shown for reference.
+// it (ratio <= 2). The two are measured as interleaved pairs (pairs.h); the
+// figure is the median of the per-pair ratios. simdjson's parse alone, paired
+// with Qt's parse in the same way, is shown for reference.
 
 #include "figure.h"
 #include "jsonparse.h"
+#include "pairs.h"
 #include "platform/allocatortuning.h"
 #include "records.h"
 #include "replybody.h"
@@ -20,7 +23,8 @@
 namespace {
 
 constexpr int orderCount = 500;
-constexpr int runs = 21;
+constexpr int warmUpRounds = 4;
+constexpr int rounds = 31;
 
 } // namespace
 
@@ -34,31 +38,39 @@ int main()
                 static_cast<long long>(body.size()));
 
     qsizetype parsedByQt = 0;
-    const double qtParse = Sample::medianMilliseconds(
-        runs, [&] { parsedByQt += QJsonDocument::fromJson(body).object().size(); });
-
     qsizetype parsed = 0;
-    const double parseOnly = Sample::medianMilliseconds(
-        runs, [&] { parsed += JsonRead::parse(body, [](const JsonRead::Value &) {}) ? 1 : 0; });
-
     qsizetype read = 0;
-    const double asThePanelReads = Sample::medianMilliseconds(runs, [&] {
-        const std::optional<OrdersReply> reply = readReplyBody<OrdersReply>(body);
-        read += reply ? reply->items.size() : 0;
-    });
+    const auto qtParse = [&] {
+        return millisecondsOf([&] { parsedByQt += QJsonDocument::fromJson(body).object().size(); });
+    };
+    const auto simdjsonParse = [&] {
+        return millisecondsOf(
+            [&] { parsed += JsonRead::parse(body, [](const JsonRead::Value &) {}) ? 1 : 0; });
+    };
+    const auto asThePanelReads = [&] {
+        return millisecondsOf([&] {
+            const std::optional<OrdersReply> reply = readReplyBody<OrdersReply>(body);
+            read += reply ? reply->items.size() : 0;
+        });
+    };
+    measurePairs(warmUpRounds, asThePanelReads, qtParse);
+    parsedByQt = read = 0;
+    const std::optional<Pairs> reading = measurePairs(rounds, asThePanelReads, qtParse);
+    const std::optional<Pairs> parsing = measurePairs(rounds, simdjsonParse, qtParse);
 
-    if (parsedByQt != runs * 2 || parsed != runs || read != runs * orderCount) {
+    if (!reading || !parsing || parsedByQt != rounds * 2 * 2 || parsed != rounds ||
+        read != rounds * orderCount) {
         std::fprintf(stderr, "the sample reply did not read back\n");
         return EXIT_FAILURE;
     }
 
-    const double ratio = asThePanelReads / qtParse;
-    std::printf("medians of %d:\n", runs);
-    std::printf("  QJsonDocument parse only:  %8.3f ms\n", qtParse);
-    std::printf("  simdjson parse only:       %8.3f ms\n", parseOnly);
-    std::printf("  as the panel reads it:     %8.3f ms\n", asThePanelReads);
+    std::printf("%d interleaved pairs each:\n", rounds);
+    printMeasurement("  QJsonDocument parse only:", spreadOf(reading->baseline), " ms");
+    printMeasurement("  as the panel reads it:   ", spreadOf(reading->subject), " ms");
+    printMeasurement("  simdjson parse only:     ", spreadOf(parsing->subject), " ms");
+    printMeasurement("  simdjson / QJsonDocument parse:", spreadOf(parsing->ratios()), "");
     return reportFigure("orders reply, read as the panel reads it / QJsonDocument parse only",
-                        ratio, "", Bound::atMost, 2)
+                        spreadOf(reading->ratios()), "", Bound::atMost, 2)
                ? EXIT_SUCCESS
                : EXIT_FAILURE;
 }

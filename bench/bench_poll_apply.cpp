@@ -1,9 +1,12 @@
 // Applying a poll of 200 open orders to the store (reading, ordering, the
 // order watch, the list model's row-by-row update and the badge) against
 // reading the same reply into records alone. Target: at most twice the cost.
+// The two are measured as interleaved pairs (pairs.h); the figure is the
+// median of the per-pair ratios.
 
 #include "../tests/fakes/fakeplatform.h"
 #include "figure.h"
+#include "pairs.h"
 #include "platform/allocatortuning.h"
 #include "records.h"
 #include "replybody.h"
@@ -18,7 +21,8 @@
 namespace {
 
 constexpr int orderCount = 200;
-constexpr int runs = 41;
+constexpr int warmUpRounds = 10;
+constexpr int rounds = 101;
 
 // As the client reads a poll's reply.
 OrdersReply read(const QByteArray &body)
@@ -47,23 +51,31 @@ int main(int argc, char **argv)
     Store store(
         StoreServices{preferences, notifier, badge, sound, clock, autostart, ticketPrinter, {}});
 
-    int turn = 0;
+    // Each side reads the two replies in turn, and the store takes them in
+    // turn, so every poll it applies moves statuses on.
+    int readTurn = 0;
+    int applyTurn = 0;
     qsizetype readCount = 0;
-    const double readOnly = Sample::medianMilliseconds(
-        runs, [&] { readCount += read(replies[turn++ % 2]).items.size(); });
-    const double readAndApply = Sample::medianMilliseconds(
-        runs, [&] { store.orders()->applyPoll(read(replies[turn++ % 2])); });
+    const auto readOnly = [&] {
+        return millisecondsOf([&] { readCount += read(replies[readTurn++ % 2]).items.size(); });
+    };
+    const auto readAndApply = [&] {
+        return millisecondsOf([&] { store.orders()->applyPoll(read(replies[applyTurn++ % 2])); });
+    };
+    const std::optional<Pairs> warmUp = measurePairs(warmUpRounds, readAndApply, readOnly);
+    readCount = 0;
+    const std::optional<Pairs> pairs = measurePairs(rounds, readAndApply, readOnly);
 
-    if (readCount != qsizetype(runs) * orderCount ||
+    if (!warmUp || !pairs || readCount != qsizetype(rounds) * orderCount ||
         store.orders()->active().size() != orderCount) {
         std::fprintf(stderr, "the sample replies did not apply\n");
         return EXIT_FAILURE;
     }
-    const double ratio = readAndApply / readOnly;
-    std::printf("poll of %d open orders\n", orderCount);
-    std::printf("read only (median of %d):        %8.3f ms\n", runs, readOnly);
-    std::printf("read and apply (median of %d):   %8.3f ms\n", runs, readAndApply);
-    return reportFigure("poll, read and apply / read only", ratio, "", Bound::atMost, 2)
+    std::printf("poll of %d open orders, %d interleaved pairs\n", orderCount, rounds);
+    printMeasurement("read only:      ", spreadOf(pairs->baseline), " ms");
+    printMeasurement("read and apply: ", spreadOf(pairs->subject), " ms");
+    return reportFigure("poll, read and apply / read only", spreadOf(pairs->ratios()), "",
+                        Bound::atMost, 2)
                ? EXIT_SUCCESS
                : EXIT_FAILURE;
 }

@@ -3,13 +3,16 @@
 // - Opening the tab on the report against opening it on one of 20: the time
 //   from creating the screen to its first frame, with the report already held
 //   by the store. The orders are a list that creates only the cards in sight,
-//   so the large report may take at most three times as long.
+//   so the large report may take at most three times as long. Each opening
+//   follows a fetch of its report, and the two are taken as interleaved pairs
+//   (pairs.h); the figure is the median of the per-pair ratios.
 //
 // - What the store holds for the large report against the size of its reply:
 //   the heap in use (mallinfo2, every arena) after the report has arrived and
 //   the reply, the client's exchange and everything made while reading have
 //   been released, less the heap in use before it was asked for (with the
-//   test server's copy of the reply already made). At most twice the reply.
+//   store cleared and the test server's copy of the reply already made). At
+//   most twice the reply; measured at every fetch of the large report.
 //
 // - Showing the report against parsing its reply: the screen is open on the
 //   spinner of an empty store when the report is asked for. The clock starts
@@ -20,8 +23,8 @@
 //   list holds every order of the report and the card of its first order is
 //   laid out: the frame that shows the report. Against it, the same reply
 //   bytes parsed by QJsonDocument::fromJson alone, on the main thread. The two
-//   alternate, the report cleared from the store between showings; the figure
-//   is the ratio of the medians, at most 1.5.
+//   are taken as interleaved pairs, the report cleared from the store between
+//   showings; the figure is the median of the per-pair ratios, at most 1.5.
 //
 // Also printed: what fetching and holding each report costs, and the frame
 // times of scrolling through the large one.
@@ -29,6 +32,7 @@
 #include "figure.h"
 #include "framewait.h"
 #include "median.h"
+#include "pairs.h"
 #include "platform/allocatortuning.h"
 #include "quick/screenharness.h"
 #include "replybody.h"
@@ -54,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Tavrin_CorePlugin)
@@ -66,8 +71,10 @@ namespace {
 constexpr int warmUpReport = 10;
 constexpr int smallReport = 20;
 constexpr int largeReport = 20'000;
-constexpr int runs = 9;
-constexpr int showings = 9;
+constexpr int warmUpOpenings = 2;
+constexpr int runs = 10;
+constexpr int showings = 10;
+constexpr int reads = 5;
 constexpr int scrollSteps = 60;
 
 // The screen as the workspace shows it: right to left, filling the window.
@@ -143,6 +150,13 @@ public:
             return false;
         }
         return QTest::qWaitForWindowExposed(&m_window) && m_harness.enterWorkspace();
+    }
+
+    // The store holds no report, as when the place was left.
+    void clearReport()
+    {
+        m_harness.store().sales()->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The next report that the server sends.
@@ -278,84 +292,75 @@ private:
 };
 
 // Reading the report's reply into records alone, as the client does.
-double readMilliseconds(const QByteArray &body)
+Spread readMilliseconds(const QByteArray &body)
 {
-    return Sample::medianMilliseconds(3, [&] {
-        if (!readReplyBody<Sales>(body))
-            std::abort();
-    });
-}
-
-struct Opening {
-    qsizetype replyBytes = 0;
-    double loadMs = 0;
-    double readMs = 0;
-    double heldBytes = 0;
-    double openMs = 0;
-    double addedBytes = 0;
-};
-
-bool measure(Bench &bench, int orderCount, Opening &result)
-{
-    const QByteArray body = reportJson(orderCount);
-    result.replyBytes = body.size();
-    bench.serve(body);
-    const double before = heapBytes();
-    result.loadMs = bench.load(orderCount);
-    result.heldBytes = heapBytes() - before;
-    if (result.loadMs < 0)
-        return false;
-    result.readMs = readMilliseconds(body);
-
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const double heap = heapBytes();
-        const double ms = bench.open();
-        if (ms < 0)
-            return false;
-        times.push_back(ms);
-        result.addedBytes = heapBytes() - heap;
-        bench.close();
+    for (int run = 0; run < reads; ++run) {
+        times.push_back(millisecondsOf([&] {
+            if (!readReplyBody<Sales>(body))
+                std::abort();
+        }));
     }
-    result.openMs = median(times);
-    return true;
+    return spreadOf(times);
 }
 
-struct Showing {
-    double showMs = 0;
-    double parseMs = 0;
+// A report and what each fetch of it and each opening on it measured.
+struct Report {
+    int orderCount = 0;
+    QByteArray body;
+    std::vector<double> loadMs;
+    std::vector<double> heldBytes;
+    std::vector<double> addedBytes;
 };
+
+Report reportOf(int orderCount)
+{
+    return Report{orderCount, reportJson(orderCount), {}, {}, {}};
+}
+
+// Has the store fetch the report, from nothing held, then opens the screen
+// on it; the milliseconds from creating the screen to its first frame, or
+// nothing when the report did not arrive or the screen did not show.
+std::optional<double> openOn(Bench &bench, Report &report)
+{
+    bench.clearReport();
+    bench.serve(report.body);
+    const double before = heapBytes();
+    const double loadMs = bench.load(report.orderCount);
+    if (loadMs < 0)
+        return std::nullopt;
+    report.loadMs.push_back(loadMs);
+    report.heldBytes.push_back(heapBytes() - before);
+
+    const double heap = heapBytes();
+    const double ms = bench.open();
+    if (ms < 0)
+        return std::nullopt;
+    report.addedBytes.push_back(heapBytes() - heap);
+    bench.close();
+    return ms;
+}
 
 // Showing the large report on the open screen against parsing its reply,
-// taken in turns, the side that goes first alternating.
-bool measureShowing(Bench &bench, Showing &result)
+// taken as interleaved pairs.
+std::optional<Pairs> measureShowing(Bench &bench, const Report &large)
 {
-    const QByteArray body = reportJson(largeReport);
-    bench.serve(body);
+    bench.serve(large.body);
     if (bench.open() < 0)
-        return false;
-    std::vector<double> shows;
-    std::vector<double> parses;
-    for (int run = 0; run < showings; ++run) {
-        for (int side = 0; side < 2; ++side) {
-            if ((run + side) % 2 == 0) {
-                const double ms = bench.show(largeReport);
-                if (ms < 0)
-                    return false;
-                shows.push_back(ms);
-            } else {
-                QElapsedTimer timer;
-                timer.start();
-                if (!QJsonDocument::fromJson(body).isObject())
-                    return false;
-                parses.push_back(double(timer.nsecsElapsed()) / 1e6);
-            }
-        }
-    }
+        return std::nullopt;
+    const auto show = [&]() -> std::optional<double> {
+        const double ms = bench.show(large.orderCount);
+        return ms < 0 ? std::nullopt : std::optional(ms);
+    };
+    const auto parse = [&]() -> std::optional<double> {
+        bool parsed = false;
+        const double ms =
+            millisecondsOf([&] { parsed = QJsonDocument::fromJson(large.body).isObject(); });
+        return parsed ? std::optional(ms) : std::nullopt;
+    };
+    std::optional<Pairs> pairs = measurePairs(showings, show, parse);
     bench.close();
-    result.showMs = median(shows);
-    result.parseMs = median(parses);
-    return true;
+    return pairs;
 }
 
 } // namespace
@@ -377,16 +382,24 @@ int main(int argc, char *argv[])
     }
 
     // Loads, compiles and caches every type of the screen.
-    Opening warmUp;
-    Opening small;
-    Opening large;
-    if (!measure(bench, warmUpReport, warmUp) || !measure(bench, smallReport, small) ||
-        !measure(bench, largeReport, large)) {
+    Report warmUp = reportOf(warmUpReport);
+    Report small = reportOf(smallReport);
+    Report large = reportOf(largeReport);
+    std::optional<Pairs> openings;
+    for (int run = 0; run < warmUpOpenings; ++run) {
+        if (!openOn(bench, warmUp)) {
+            std::fprintf(stderr, "a report was not loaded or the screen did not show\n");
+            return EXIT_FAILURE;
+        }
+    }
+    openings = measurePairs(
+        runs, [&] { return openOn(bench, large); }, [&] { return openOn(bench, small); });
+    if (!openings) {
         std::fprintf(stderr, "a report was not loaded or the screen did not show\n");
         return EXIT_FAILURE;
     }
-    Showing showing;
-    if (!measureShowing(bench, showing)) {
+    const std::optional<Pairs> showing = measureShowing(bench, large);
+    if (!showing) {
         std::fprintf(stderr, "the report did not show on the open screen\n");
         return EXIT_FAILURE;
     }
@@ -400,32 +413,44 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
 
-    const double openRatio = large.openMs / small.openMs;
-    const double heldRatio = large.heldBytes / double(large.replyBytes);
-    const double showRatio = showing.showMs / showing.parseMs;
-    std::printf("sales tab, report already held by the store (median of %d openings)\n", runs);
-    std::printf("%6d orders: first frame %8.2f ms, screen adds %7.2f MiB\n", smallReport,
-                small.openMs, mebibytes(small.addedBytes));
-    std::printf("%6d orders: first frame %8.2f ms, screen adds %7.2f MiB\n", largeReport,
-                large.openMs, mebibytes(large.addedBytes));
-    std::printf("for reference, fetching and holding the report (of which reading its JSON):\n");
-    for (const auto &[count, opening] : {std::pair{smallReport, small}, {largeReport, large}}) {
-        std::printf("%6d orders: %8.2f ms (%8.2f ms), store holds %7.2f MiB of a %7.2f MiB reply\n",
-                    count, opening.loadMs, opening.readMs, mebibytes(opening.heldBytes),
-                    mebibytes(double(opening.replyBytes)));
+    const auto spreadLine = [](const char *label, const Spread &value, const char *unit) {
+        std::printf("%s %.2f%s (spread %.2f to %.2f)", label, value.median, unit, value.lower,
+                    value.upper);
+    };
+    std::printf("sales tab, report already held by the store (%d interleaved pairs of "
+                "openings)\n",
+                runs);
+    for (const auto &[report, times] :
+         {std::pair{&small, spreadOf(openings->baseline)}, {&large, spreadOf(openings->subject)}}) {
+        std::printf("%6d orders:", report->orderCount);
+        spreadLine(" first frame", times, " ms");
+        spreadLine(", screen adds", spreadOf(report->addedBytes).scaled(1 / (1024.0 * 1024.0)),
+                   " MiB");
+        std::printf("\n");
     }
-    std::printf("%6d orders on the open screen (median of %d each): last byte to first frame "
-                "%8.2f ms, parsing the reply alone %8.2f ms\n",
-                largeReport, showings, showing.showMs, showing.parseMs);
+    std::printf("for reference, fetching and holding the report, reading its JSON alone, and "
+                "what the store holds:\n");
+    for (const Report *report : {&small, &large}) {
+        std::printf("%6d orders:", report->orderCount);
+        spreadLine(" fetch and hold", spreadOf(report->loadMs), " ms");
+        spreadLine(", read", readMilliseconds(report->body), " ms");
+        spreadLine(", held", spreadOf(report->heldBytes).scaled(1 / (1024.0 * 1024.0)), " MiB");
+        std::printf(" of a %.2f MiB reply\n", mebibytes(double(report->body.size())));
+    }
+    std::printf("%6d orders on the open screen (%d interleaved pairs):", largeReport, showings);
+    spreadLine(" last byte to first frame", spreadOf(showing->subject), " ms");
+    spreadLine(", parsing the reply alone", spreadOf(showing->baseline), " ms");
+    std::printf("\n");
     std::printf("scrolling %d orders, %d windows down: median frame %.2f ms, worst %.2f ms\n",
                 largeReport, scrollSteps, median(frames), *std::ranges::max_element(frames));
-    bool met =
-        reportFigure("sales tab first frame, 20,000 / 20 orders", openRatio, "", Bound::under, 3);
-    met = reportFigure("sales report of 20,000 orders held / reply bytes", heldRatio, "",
+    bool met = reportFigure("sales tab first frame, 20,000 / 20 orders",
+                            spreadOf(openings->ratios()), "", Bound::under, 3);
+    met = reportFigure("sales report of 20,000 orders held / reply bytes",
+                       spreadOf(large.heldBytes).scaled(1 / double(large.body.size())), "",
                        Bound::atMost, 2) &&
           met;
     met = reportFigure("sales report of 20,000 orders, last byte to first frame / parse only",
-                       showRatio, "", Bound::atMost, 1.5) &&
+                       spreadOf(showing->ratios()), "", Bound::atMost, 1.5) &&
           met;
     return met ? EXIT_SUCCESS : EXIT_FAILURE;
 }

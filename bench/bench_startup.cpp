@@ -2,8 +2,11 @@
 // the smallest Qt Quick window), launched alternately in the same environment:
 // offscreen, each launch with a fresh profile of its own. Measured per launch:
 // the wall time from starting the process to its "first frame:" line, and its
-// resident memory at that moment. The panel, opening on the server screen,
-// should take at most 1.5 times the floor's time and at most 20 MB more memory.
+// resident memory at that moment. The launches are interleaved pairs
+// (pairs.h), one of each program a round, the one that goes first
+// alternating. The panel, opening on the server screen, should take at most
+// 1.5 times the floor's time (the median of the per-pair ratios) and at most
+// 20 MB more memory (the median of the per-pair differences).
 // Both programs mark the stages of their launch on the monotonic clock before
 // that line ("stage: NAME NANOSECONDS"); the medians of the marks, counted
 // from the start of the process, show where the time goes.
@@ -11,6 +14,7 @@
 #include "benchprofile.h"
 #include "figure.h"
 #include "median.h"
+#include "pairs.h"
 #include "processstats.h"
 
 #include <QCommandLineParser>
@@ -151,10 +155,26 @@ void printStages(const Program &program)
 
 void printProgram(const Program &program)
 {
+    const Spread time = spreadOf(program.milliseconds);
+    const Spread memory = spreadOf(program.residentBytes).scaled(1 / megabyte);
     const auto [fastest, slowest] = std::ranges::minmax(program.milliseconds);
-    std::printf("%-6s %8.1f ms (fastest %.1f, slowest %.1f), %6.1f MB resident\n", program.label,
-                median(program.milliseconds), fastest, slowest,
-                median(program.residentBytes) / megabyte);
+    std::printf("%-6s %8.1f ms (spread %.1f to %.1f, fastest %.1f, slowest %.1f), %6.1f MB "
+                "resident (spread %.1f to %.1f)\n",
+                program.label, time.median, time.lower, time.upper, fastest, slowest, memory.median,
+                memory.lower, memory.upper);
+}
+
+// Launches the program once and keeps its figures; its milliseconds to the
+// first frame, or nothing when it did not show it.
+std::optional<double> measureLaunch(Program &program, const QProcessEnvironment &environment)
+{
+    const std::optional<Launch> measured = launch(program, environment);
+    if (!measured)
+        return std::nullopt;
+    program.milliseconds.push_back(measured->milliseconds);
+    program.residentBytes.push_back(measured->residentBytes);
+    addStages(program, measured->stages);
+    return measured->milliseconds;
 }
 
 } // namespace
@@ -164,8 +184,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption runsOption(u"runs"_s, u"Launches of each program (default 11)."_s,
-                                        u"N"_s, u"11"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"Pairs of launches (default 16)."_s, u"N"_s,
+                                        u"16"_s);
     parser.addOption(runsOption);
     parser.process(app);
     const int runs = parser.value(runsOption).toInt();
@@ -195,30 +215,25 @@ int main(int argc, char *argv[])
         if (!launch(*program, environment))
             return EXIT_FAILURE;
     }
-    for (int run = 0; run < runs; ++run) {
-        for (Program *program : {&floor, &panel}) {
-            const std::optional<Launch> measured = launch(*program, environment);
-            if (!measured)
-                return EXIT_FAILURE;
-            program->milliseconds.push_back(measured->milliseconds);
-            program->residentBytes.push_back(measured->residentBytes);
-            addStages(*program, measured->stages);
-        }
-    }
+    const std::optional<Pairs> times = measurePairs(
+        runs, [&] { return measureLaunch(panel, environment); },
+        [&] { return measureLaunch(floor, environment); });
+    if (!times)
+        return EXIT_FAILURE;
+    // Both programs launch once a round, so their memory pairs up as well.
+    const Pairs memory{panel.residentBytes, floor.residentBytes};
 
-    std::printf("start-up to the first frame, offscreen, fresh profile (median of %d launches "
-                "each, alternating)\n",
+    std::printf("start-up to the first frame, offscreen, fresh profile (%d interleaved pairs of "
+                "launches)\n",
                 runs);
     printProgram(floor);
     printProgram(panel);
     printStages(floor);
     printStages(panel);
-    const bool timeMet = reportFigure("start-up time, panel / floor",
-                                      median(panel.milliseconds) / median(floor.milliseconds), "",
+    const bool timeMet = reportFigure("start-up time, panel / floor", spreadOf(times->ratios()), "",
                                       Bound::atMost, 1.5);
     const bool memoryMet =
         reportFigure("resident memory at the first frame, panel - floor",
-                     (median(panel.residentBytes) - median(floor.residentBytes)) / megabyte, " MB",
-                     Bound::atMost, 20);
+                     spreadOf(memory.differences()).scaled(1 / megabyte), " MB", Bound::atMost, 20);
     return timeMet && memoryMet ? EXIT_SUCCESS : EXIT_FAILURE;
 }
