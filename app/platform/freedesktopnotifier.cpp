@@ -2,6 +2,7 @@
 
 #include "freedesktopnotifier.h"
 
+#include "applogging.h"
 #include "session/sessiontexts.h"
 #include "soundplayer.h"
 
@@ -89,8 +90,8 @@ QCoro::Task<bool> FreedesktopNotifier::askServer()
         // One line per outage: refresh() runs at every activation and would
         // otherwise repeat it for as long as the service is missing.
         if (!std::exchange(m_failureLogged, true))
-            qWarning().noquote() << u"notification authorization failed: "_s +
-                                        errorText(information);
+            qCWarning(lcPlatform).noquote()
+                << u"notification authorization failed: "_s + errorText(information);
         co_return false;
     }
 
@@ -104,6 +105,10 @@ QCoro::Task<bool> FreedesktopNotifier::askServer()
     m_serverPlaysSound = names.contains(u"sound"_s);
     m_serverKeeps = names.contains(u"persistence"_s);
     m_serverReadsMarkup = listed ? std::optional(names.contains(u"body-markup"_s)) : std::nullopt;
+    if (!m_authorized) {
+        qCInfo(lcPlatform, "notification service ready sound=%d persistence=%d markup=%d",
+               m_serverPlaysSound, m_serverKeeps, m_serverReadsMarkup.value_or(true));
+    }
     m_authorized = true;
     m_failureLogged = false;
     co_return true;
@@ -210,6 +215,11 @@ QCoro::Task<> FreedesktopNotifier::deliver(QString id)
         // the next one to come up is shown again what should be on screen
         // (onServiceAppeared). It leaves the older notification shown.
         const bool delivered = reply.type() == QDBusMessage::ReplyMessage;
+        if (delivered)
+            qCDebug(lcPlatform, "notification shown id=%s", qUtf8Printable(id));
+        else
+            qCInfo(lcPlatform, "notification not shown id=%s error=%s", qUtf8Printable(id),
+                   qUtf8Printable(reply.errorName()));
         const uint shownID = delivered ? reply.arguments().value(0).toUInt() : sent.serverID;
         // The sound was to come with it.
         if (!delivered && content.carriesSound)
@@ -318,7 +328,10 @@ void FreedesktopNotifier::onServiceOwnerChanged(const QString &name, const QStri
                                                 const QString &newOwner)
 {
     Q_UNUSED(name);
-    Q_UNUSED(oldOwner);
+    if (newOwner.isEmpty())
+        qCInfo(lcPlatform, "notification service lost");
+    else
+        qCInfo(lcPlatform, "notification service found%s", oldOwner.isEmpty() ? "" : " anew");
     forgetService();
     if (!newOwner.isEmpty() && !m_quitting)
         meetService();

@@ -1,5 +1,6 @@
 #include "features/orders/notifications.h"
 
+#include "applogging.h"
 #include "fa.h"
 #include "features/orders/ordertexts.h"
 #include "models/shorttext.h"
@@ -87,6 +88,7 @@ void Notifications::setAllowed(bool allowed)
 {
     if (m_allowed == allowed)
         return;
+    qCInfo(lcNotify, "desktop notifications %s", allowed ? "allowed" : "not allowed");
     m_allowed = allowed;
     Q_EMIT allowedChanged();
 }
@@ -259,6 +261,7 @@ void Notifications::forget(const QString &id)
 
 void Notifications::tellOutage()
 {
+    qCDebug(lcNotify, "outage told");
     m_outageShown = true;
     m_services.notifier.show({.id = connectionID(),
                               .title = placeTitle(),
@@ -268,6 +271,7 @@ void Notifications::tellOutage()
 
 void Notifications::tellReconnected()
 {
+    qCDebug(lcNotify, "reconnection told");
     m_outageShown = false;
     m_services.notifier.show({.id = connectionID(),
                               .title = placeTitle(),

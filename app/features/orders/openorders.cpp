@@ -1,5 +1,6 @@
 #include "features/orders/openorders.h"
 
+#include "applogging.h"
 #include "fa.h"
 #include "features/orders/kitchenticket.h"
 #include "features/orders/notifications.h"
@@ -187,15 +188,24 @@ QCoro::Task<> OpenOrders::poll()
 
     if (!reply) {
         const APIError &error = reply.error();
+        const QByteArray place = call->placeID.toUtf8();
         if (error.status >= 1 && error.status <= 499) {
+            qCInfo(lcOrders, "poll refused place=%s status=%d", place.constData(), error.status);
             m_context.report(error, call->ticket);
         } else {
-            if (!m_offline)
+            if (!m_offline) {
+                qCInfo(lcOrders, "poll failed place=%s status=%d", place.constData(), error.status);
                 announce(OrderTexts::offline());
+            } else {
+                qCDebug(lcOrders, "poll failed place=%s status=%d", place.constData(),
+                        error.status);
+            }
             setOffline(true);
             m_notifications.connectionLost();
-            if (m_connection.failed(m_clock.now()) == ConnectionWatch::Notice::lost)
+            if (m_connection.failed(m_clock.now()) == ConnectionWatch::Notice::lost) {
+                qCInfo(lcOrders, "outage started place=%s", place.constData());
                 m_notifications.tellOutage();
+            }
         }
         co_return;
     }
@@ -212,14 +222,21 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     const QList<Order> waiting = waitingAmong(orders);
     const bool changed = m_heldBack.value_or(active()) != orders;
     const QString news = pollNews(orders, m_offline);
+    const QByteArray place = m_context.placeID().value_or(QString()).toUtf8();
+    qCDebug(lcOrders, "poll applied place=%s orders=%lld waiting=%lld changed=%d",
+            place.constData(), qlonglong(orders.size()), qlonglong(waiting.size()), changed);
+    if (m_offline)
+        qCInfo(lcOrders, "poll back place=%s", place.constData());
     // The desktop is told everything first, in its usual order (reminders,
     // the connection, new orders), and the list and the screen take the poll
     // after: their update of a long list takes longer than the telling, and a
     // new order's notification should not wait for it.
     if (changed)
         m_reminders.follow(waiting);
-    if (m_connection.applied(m_clock.now()) == ConnectionWatch::Notice::back)
+    if (m_connection.applied(m_clock.now()) == ConnectionWatch::Notice::back) {
+        qCInfo(lcOrders, "outage ended place=%s", place.constData());
         m_notifications.tellReconnected();
+    }
     m_notifications.observe(waiting);
     if (changed && m_layoutHeld)
         m_heldBack = orders;
@@ -262,6 +279,8 @@ void OpenOrders::act(const Order &order, const OrderFlow::Action &action)
     // The card stops offering answers at the deadline; a press that was
     // already on its way must not send one either.
     if (m_countdownClock.pastDeadline(order)) {
+        qCInfo(lcOrders, "answer too late order=%s number=%s", qUtf8Printable(order.id),
+               qUtf8Printable(order.number));
         m_context.messages().show(OrderTexts::noLongerWaiting());
         return;
     }
@@ -327,6 +346,9 @@ void OpenOrders::send(const Order &order, const QString &status,
     if (!call)
         return;
     setBusy(order.id, true);
+    qCDebug(lcOrders).noquote().nospace()
+        << "answer sending order=" << order.id << " number=" << order.number << " to=" << status
+        << " reason=" << (reason ? "yes" : "no");
     sendTask(std::move(*call), order, status, reason);
 }
 
@@ -335,6 +357,14 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
 {
     const APIResult<Order> result =
         co_await call.client->setStatus(order.id, status, order.status, reason);
+    if (result) {
+        qCInfo(lcOrders).noquote().nospace()
+            << "answer sent order=" << order.id << " number=" << order.number << " to=" << status;
+    } else {
+        qCInfo(lcOrders).noquote().nospace()
+            << "answer refused order=" << order.id << " number=" << order.number << " to=" << status
+            << " status=" << result.error().status;
+    }
     // Leaving the place dropped every answer in flight with it.
     if (!call.isCurrent())
         co_return;

@@ -1,5 +1,6 @@
 #include "features/orders/placealerts.h"
 
+#include "applogging.h"
 #include "fa.h"
 #include "features/orders/ordertexts.h"
 #include "models/shorttext.h"
@@ -88,6 +89,8 @@ void PlaceAlerts::announce(const OrderWatch::Notice &notice, const QList<Order> 
 {
     // One sound for the poll, however many orders it brings.
     if (std::holds_alternative<OrderWatch::Waiting>(notice)) {
+        qCInfo(lcNotify, "waiting orders summed up place=%s waiting=%lld",
+               qUtf8Printable(m_placeID), qlonglong(waiting.size()));
         showSummary(false, sound);
         return;
     }
@@ -98,12 +101,18 @@ void PlaceAlerts::announce(const OrderWatch::Notice &notice, const QList<Order> 
     }
     const QList<Order> shown = newestAmong(waiting, fresh->ids, shownAtMost);
     bool untold = shown.size() < fresh->ids.size();
-    for (const Order &order : shown)
+    for (const Order &order : shown) {
+        qCInfo(lcNotify, "order announced place=%s order=%s number=%s", qUtf8Printable(m_placeID),
+               qUtf8Printable(order.id), qUtf8Printable(order.number));
         untold |= showOrder(orderNotification(order, std::exchange(sound, false)));
-    if (untold)
+    }
+    if (untold) {
+        qCInfo(lcNotify, "new orders summed up place=%s new=%lld", qUtf8Printable(m_placeID),
+               qlonglong(fresh->ids.size()));
         showSummary(true, false);
-    else
+    } else {
         updateSummary();
+    }
 }
 
 bool PlaceAlerts::showOrder(const Notification &notification)
@@ -129,6 +138,8 @@ void PlaceAlerts::withdrawAnswered()
         if (m_watch.known.contains(shown->id)) {
             ++shown;
         } else {
+            qCInfo(lcNotify, "order withdrawn place=%s order=%s", qUtf8Printable(m_placeID),
+                   qUtf8Printable(shown->id));
             m_notifier.close(shown->id);
             shown = m_shown.erase(shown);
         }
@@ -198,6 +209,8 @@ void PlaceAlerts::showAgain()
 
 void PlaceAlerts::remind(const Order &order, bool sound)
 {
+    qCInfo(lcNotify, "order reminded place=%s order=%s number=%s", qUtf8Printable(m_placeID),
+           qUtf8Printable(order.id), qUtf8Printable(order.number));
     Notification reminder = orderNotification(order, sound);
     reminder.title += OrderTexts::reminderSuffix();
     if (showOrder(reminder))
@@ -206,6 +219,8 @@ void PlaceAlerts::remind(const Order &order, bool sound)
 
 void PlaceAlerts::expired(const Order &order)
 {
+    qCInfo(lcNotify, "order expired place=%s order=%s number=%s", qUtf8Printable(m_placeID),
+           qUtf8Printable(order.id), qUtf8Printable(order.number));
     if (dropShown(order.id))
         m_notifier.close(order.id);
     if (m_watch.known.contains(order.id))
@@ -215,6 +230,8 @@ void PlaceAlerts::expired(const Order &order)
 
 void PlaceAlerts::withdraw()
 {
+    if (!m_shown.isEmpty() || m_summary)
+        qCInfo(lcNotify, "alerts withdrawn place=%s", qUtf8Printable(m_placeID));
     for (const Notification &shown : std::exchange(m_shown, {}))
         m_notifier.close(shown.id);
     if (std::exchange(m_summary, std::nullopt))

@@ -1,6 +1,7 @@
 #include "features/watch/placewatch.h"
 
 #include "apiclient.h"
+#include "applogging.h"
 #include "orderflow.h"
 #include "platform/clock.h"
 
@@ -53,6 +54,8 @@ QCoro::Task<> PlaceWatch::pollTask()
         co_return;
     }
     const int status = reply.error().status;
+    qCDebug(lcOrders, "background poll failed place=%s status=%d", qUtf8Printable(m_place.id),
+            status);
     if (status == 401 || status == 403 || status == 404)
         m_tell.refused(status);
     else if (status < 1 || status > 499)
@@ -66,6 +69,8 @@ void PlaceWatch::apply(const OrdersReply &reply)
         m_countdown.setSkew(*reply.serverTime - m_clock.now());
     const QList<Order> waiting = waitingAmong(OrderFlow::sortActive(reply.items));
     m_reminders.follow(waiting);
+    qCDebug(lcOrders, "background poll applied place=%s waiting=%lld", qUtf8Printable(m_place.id),
+            qlonglong(waiting.size()));
     m_tell.observed(waiting);
     if (m_waiting != waiting.size()) {
         m_waiting = int(waiting.size());

@@ -1,5 +1,6 @@
 #include "features/watch/placewatches.h"
 
+#include "applogging.h"
 #include "fa.h"
 #include "features/orders/notifications.h"
 #include "features/watch/placewatch.h"
@@ -117,6 +118,7 @@ void PlaceWatches::startWatch(const Panel &place)
             },
         .refused = [this, id](int) { refused(id); },
     };
+    qCInfo(lcOrders, "background watch started place=%s", qUtf8Printable(id));
     auto *watch = new PlaceWatch(place, m_client, m_clock, std::move(tell), this);
     connect(watch, &PlaceWatch::waitingChanged, this, &PlaceWatches::waitingChanged);
     m_watches.insert(id, watch);
@@ -125,12 +127,15 @@ void PlaceWatches::startWatch(const Panel &place)
 void PlaceWatches::stopWatch(const QString &placeID)
 {
     // Deleted later: a tell of this watch may be running right now.
-    if (PlaceWatch *watch = m_watches.take(placeID))
+    if (PlaceWatch *watch = m_watches.take(placeID)) {
+        qCInfo(lcOrders, "background watch stopped place=%s", qUtf8Printable(placeID));
         watch->deleteLater();
+    }
 }
 
 void PlaceWatches::refused(const QString &placeID)
 {
+    qCInfo(lcOrders, "background poll refused place=%s", qUtf8Printable(placeID));
     m_refused.insert(placeID);
     sync();
     Q_EMIT waitingChanged();
