@@ -2,6 +2,7 @@
 
 #include "apihandlers.h"
 #include "clock.h"
+#include "serverlogging.h"
 #include "sessions.h"
 #include "signinthrottle.h"
 #include "texts.h"
@@ -25,6 +26,14 @@ QJsonObject meJson(const Account &account)
     return {{u"id"_s, account.id}, {u"username"_s, account.username}};
 }
 
+// The account a sign-in was for, by id; what was typed is never logged, as
+// it may be a password typed into the wrong field.
+QByteArray accountFor(const QString &username)
+{
+    const auto account = Accounts::byUsername(username);
+    return account ? account->id.toUtf8() : "unknown"_ba;
+}
+
 } // namespace
 
 QCoro::Task<Reply> login(const Request &request)
@@ -41,6 +50,9 @@ QCoro::Task<Reply> login(const Request &request)
     // nothing while blocked, and spends no hashing time of the server's.
     auto attempt = SignInThrottle::admit(username, request.client, now());
     if (!attempt) {
+        qCInfo(lcServer, "sign-in throttled account=%s client=%s retry_after=%lld",
+               accountFor(username).constData(), qUtf8Printable(request.client),
+               qlonglong(attempt.error()));
         Reply reply = Reply::error(429, Text::tooManyAttempts());
         reply.addHeader("Retry-After", QByteArray::number(attempt.error()));
         co_return reply;
@@ -54,9 +66,13 @@ QCoro::Task<Reply> login(const Request &request)
     const auto account = co_await Accounts::signIn(username, password);
     const double at = now();
     if (!account) {
+        qCInfo(lcServer, "sign-in refused account=%s client=%s", accountFor(username).constData(),
+               qUtf8Printable(request.client));
         attempt->failed(at);
         co_return Reply::error(401, Text::badCredentials());
     }
+    qCInfo(lcServer, "sign-in succeeded account=%s client=%s", qUtf8Printable(account->id),
+           qUtf8Printable(request.client));
     attempt->succeeded();
     const Sessions::Started session = Sessions::start(*account, at);
     Reply reply = Reply::json({{u"ok"_s, true}, {u"me"_s, meJson(*account)}});
@@ -67,8 +83,10 @@ QCoro::Task<Reply> login(const Request &request)
 Reply logout(const Request &request)
 {
     // Signing out always succeeds: a session that is already gone is ended.
-    if (const auto token = Sessions::tokenFrom(request.cookies))
+    if (const auto token = Sessions::tokenFrom(request.cookies)) {
+        qCInfo(lcServer, "signed out client=%s", qUtf8Printable(request.client));
         Sessions::end(*token);
+    }
     Reply reply = Reply::ok();
     reply.addHeader("Set-Cookie", Sessions::clearCookie());
     return reply;

@@ -5,8 +5,10 @@
 #include "places.h"
 #include "publicmenu.h"
 #include "qrcode.h"
+#include "serverlogging.h"
 #include "texts.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtGlobal>
@@ -43,6 +45,19 @@ std::optional<Request> requestFrom(const RawRequest &source)
     return request;
 }
 
+const char *methodName(Request::Method method)
+{
+    switch (method) {
+    case Request::Method::get:
+        return "GET";
+    case Request::Method::post:
+        return "POST";
+    case Request::Method::other:
+        break;
+    }
+    return "OTHER";
+}
+
 } // namespace
 
 CityServer::CityServer(const HttpLimits &limits)
@@ -73,15 +88,24 @@ QString CityServer::menuAddress(const QString &placeId) const
 
 QCoro::Task<Reply> CityServer::serve(RawRequest source) const
 {
+    QElapsedTimer timer;
+    timer.start();
     const auto request = requestFrom(source);
-    if (!request)
+    if (!request) {
+        qCDebug(lcServer, "unreadable request target status=400");
         co_return Reply::error(400, Text::badHttp());
-    try {
-        co_return co_await route(*request);
-    } catch (const std::exception &error) {
-        qWarning("request failed: %s", error.what());
     }
-    co_return Reply::error(500, Text::internalError());
+    Reply reply = Reply::error(500, Text::internalError());
+    try {
+        reply = co_await route(*request);
+    } catch (const std::exception &error) {
+        qCWarning(lcServer, "request failed: %s", error.what());
+    }
+    // The path only, percent-encoded: no query, body or header, and nothing
+    // a client sent can break the line.
+    qCDebug(lcServer, "%s %s status=%d ms=%lld", methodName(request->method),
+            QUrl::toPercentEncoding(request->path, "/").constData(), reply.status, timer.elapsed());
+    co_return reply;
 }
 
 bool CityServer::isOwnOrigin(const QByteArray &origin) const

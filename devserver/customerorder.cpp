@@ -2,6 +2,7 @@
 
 #include "menu.h"
 #include "places.h"
+#include "serverlogging.h"
 #include "sql.h"
 #include "texts.h"
 
@@ -80,6 +81,8 @@ Outcome<OrderRecord> placeCustomerOrder(const QString &placeId, const QList<Want
     const auto order = Orders::add(draft, lines);
     if (!order || !transaction.commit())
         return refuse(500, Text::internalError());
+    qCInfo(lcServer, "order placed place=%s order=%s number=%lld", qUtf8Printable(order->place),
+           qUtf8Printable(order->id()), order->number);
     return *order;
 }
 
