@@ -1,34 +1,68 @@
 #include "reasontext.h"
 
-#include <QList>
+#include <QChar>
 
-#include <algorithm>
+namespace {
 
-bool ReasonText::isInvisible(char32_t character)
+// Letters and symbols that are drawn as nothing at all.
+bool isEmptyGlyph(char32_t character)
 {
     switch (character) {
-    case 0x00AD: // soft hyphen
-    case 0x034F: // combining grapheme joiner
-    case 0x061C: // Arabic letter mark
-    case 0x180E: // Mongolian vowel separator
-    case 0x200B: // zero-width space
-    case 0x200C: // zero-width non-joiner
-    case 0x200D: // zero-width joiner
-    case 0x200E: // left-to-right mark
-    case 0x200F: // right-to-left mark
-    case 0xFEFF: // zero-width no-break space (byte order mark)
+    case 0x115F: // Hangul choseong filler
+    case 0x1160: // Hangul jungseong filler
+    case 0x3164: // Hangul filler
+    case 0xFFA0: // halfwidth Hangul filler
+    case 0x2800: // braille pattern blank
+    case 0xFFFC: // object replacement character, with no object to stand for
         return true;
     default:
-        break;
+        return false;
     }
-    return (character >= 0x202A && character <= 0x202E) || // embeddings and overrides
-           (character >= 0x2060 && character <= 0x2064) || // word joiner, invisible operators
-           (character >= 0x2066 && character <= 0x2069) || // isolates
-           QChar::isSpace(character);
 }
 
-bool ReasonText::isBlank(const QString &text)
+} // namespace
+
+bool ReasonText::isVisible(char32_t character)
 {
-    const QList<uint> characters = text.toUcs4();
-    return std::ranges::all_of(characters, [](uint c) { return isInvisible(char32_t(c)); });
+    switch (QChar::category(character)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return !isEmptyGlyph(character);
+    default:
+        return false;
+    }
+}
+
+bool ReasonText::isBlank(QStringView text)
+{
+    // Code points, not UTF-16 units: a letter outside the first plane is
+    // one character, and a lone surrogate, read as U+0000, shows nothing.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = 0;
+        const QChar unit = text[i];
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(unit, text[++i]);
+        else if (!unit.isSurrogate())
+            character = unit.unicode();
+        if (isVisible(character))
+            return false;
+    }
+    return true;
 }
