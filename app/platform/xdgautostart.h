@@ -8,7 +8,9 @@
 
 // The user's XDG autostart entry: a copy of the panel's desktop entry in
 // `$XDG_CONFIG_HOME/autostart/`, which every freedesktop session starts at
-// login. Removing the file turns it off.
+// login. Removing the file turns it off. Only a regular file counts as the
+// entry: a symbolic link at its place is replaced or removed itself, and
+// what it points to is never written or removed.
 class XdgAutostart final : public Autostart {
 public:
     // `fileName` such as "ir.tavrin.panel.desktop"; `entry` its contents.

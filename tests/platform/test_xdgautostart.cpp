@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,68 @@ private Q_SLOTS:
         QVERIFY(autostart.setEnabled(false));
         QVERIFY(!autostart.enabled());
         QVERIFY(QDir(autostartFolder()).isEmpty());
+    }
+
+    // A symbolic link at the entry's place, under the current name or a
+    // former one: it does not turn the setting on, and switching goes to the
+    // link itself, never to what it points to.
+    void linkAtTheEntrysPlace_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("linkName");
+
+        const QString current = u"ir.tavrin.panel.desktop"_s;
+        const QString former = u"tavrin-panel.desktop"_s;
+        for (const QString &name : {current, former}) {
+            const QByteArray under = name == current ? "current name" : "former name";
+            QTest::addRow("%s: link to a file outside", under.data()) << u"file"_s << name;
+            QTest::addRow("%s: dangling link", under.data()) << u"missing"_s << name;
+            QTest::addRow("%s: link to a folder", under.data()) << u"folder"_s << name;
+        }
+    }
+
+    void linkAtTheEntrysPlace()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, linkName);
+        // Something of the user's, such as a file in a dotfiles repository.
+        const QString outside = m_config->path() + u"/outside"_s;
+        const QByteArray outsideContents = "the user's own file\n";
+        if (target == u"file"_s)
+            QVERIFY(writeFile(outside, outsideContents));
+        else if (target == u"folder"_s)
+            QVERIFY(QDir().mkpath(outside + u"/inside"_s));
+        const QString link = autostartFolder() + u'/' + linkName;
+        const auto placeLink = [&] {
+            return QDir().mkpath(autostartFolder()) && QFile::link(outside, link);
+        };
+        const auto outsideUntouched = [&] {
+            if (target == u"file"_s)
+                return contentsOf(outside) == outsideContents;
+            if (target == u"folder"_s)
+                return QFileInfo(outside + u"/inside"_s).isDir();
+            return !QFileInfo::exists(outside);
+        };
+        QVERIFY(placeLink());
+
+        XdgAutostart autostart(u"ir.tavrin.panel.desktop"_s, m_entry, {u"tavrin-panel.desktop"_s});
+        QVERIFY(!autostart.enabled());
+        QVERIFY(outsideUntouched());
+
+        QVERIFY(autostart.setEnabled(false));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(link));
+        QVERIFY(outsideUntouched());
+
+        QVERIFY(placeLink());
+        QVERIFY(autostart.setEnabled(true));
+        QVERIFY(autostart.enabled());
+        const QFileInfo written(entryPath());
+        QVERIFY(written.isFile());
+        QVERIFY(!written.isSymLink());
+        QCOMPARE(contentsOf(entryPath()), m_entry);
+        QVERIFY(!QFileInfo(formerEntryPath()).isSymLink());
+        QVERIFY(outsideUntouched());
     }
 
     void folderThatCannotBeWrittenChangesNothing_data()
