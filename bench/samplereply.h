@@ -1,15 +1,13 @@
 #pragma once
 
-// A realistic open-orders reply and a median timer, shared by the benchmarks.
+// A realistic open-orders reply, shared by the benchmarks.
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
-#include <algorithm>
-#include <vector>
+#include <iterator>
 
 namespace Sample {
 
@@ -78,20 +76,6 @@ inline QByteArray ordersReplyJson(int orderCount, int shift)
     }
     const QJsonObject reply{{u"items"_s, orders}, {u"serverTime"_s, now}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
-
-template <typename Work> inline double medianMilliseconds(int runs, Work work)
-{
-    std::vector<double> times;
-    times.reserve(runs);
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::ranges::nth_element(times, times.begin() + runs / 2);
-    return times[runs / 2];
 }
 
 } // namespace Sample
