@@ -166,7 +166,7 @@ std::optional<Panel> Panel::read(const Value &value)
         return std::nullopt;
 
     Panel panel;
-    panel.role = tolerant(*object, "role"_L1, JsonRead::text, {});
+    panel.role = PlaceRole(tolerant(*object, "role"_L1, JsonRead::text, {}));
     panel.revision = tolerant(*object, "revision"_L1, JsonRead::text, {});
     panel.title = tolerant(*content, "title"_L1, JsonRead::text, *id);
     panel.menu = tolerant(*content, "menu_items"_L1, listOf(MenuItem::read), {});
@@ -198,7 +198,7 @@ std::optional<OrderEvent> OrderEvent::read(const Value &value)
     if (!status)
         return std::nullopt;
     return OrderEvent{
-        std::move(*status),
+        OrderStatus(std::move(*status)),
         tolerant(*object, "at"_L1, JsonRead::instant, 0),
         tolerant(*object, "by"_L1, JsonRead::text, {}),
         tolerant(*object, "reason"_L1, JsonRead::text, {}),
@@ -219,7 +219,7 @@ std::optional<Order> Order::read(const Value &value)
     order.id = std::move(*id);
     order.number = tolerant(*object, "number"_L1, textOrInteger, {});
     order.place = tolerant(*object, "place"_L1, JsonRead::text, {});
-    order.status = std::move(*status);
+    order.status = OrderStatus(std::move(*status));
     order.items = tolerant(*object, "items"_L1, listOf(OrderItem::read), {});
     order.total = tolerant(*object, "total"_L1, JsonRead::integer, 0);
     order.note = tolerant(*object, "note"_L1, JsonRead::text, {});
@@ -263,7 +263,7 @@ std::optional<SalesOrder> SalesOrder::read(const Value &value)
     SalesOrder order;
     order.id = std::move(*id);
     order.number = tolerant(*object, "number"_L1, textOrInteger, {});
-    order.status = std::move(*status);
+    order.status = OrderStatus(std::move(*status));
     order.items = tolerant(*object, "items"_L1, listOf(readSalesLine), {});
     order.total = tolerant(*object, "total"_L1, JsonRead::integer, 0);
     order.note = tolerant(*object, "note"_L1, JsonRead::text, {});
@@ -297,7 +297,7 @@ std::optional<StaffMember> StaffMember::read(const Value &value)
     auto role = required(*object, "role"_L1, JsonRead::text);
     if (!username || !role)
         return std::nullopt;
-    return StaffMember{std::move(*username), std::move(*role)};
+    return StaffMember{std::move(*username), PlaceRole(std::move(*role))};
 }
 
 std::optional<Sales> Sales::read(const Value &value)

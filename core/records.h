@@ -8,6 +8,9 @@
 // read() takes a value of a reply (see replybody.h); fromJson() a value that
 // Qt's own parser has made, read by the same rules (see JsonRead::readParsed).
 
+#include "orderstatus.h"
+#include "placerole.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -56,12 +59,12 @@ struct MenuItem {
 
 struct Panel {
     QString id;
-    QString role;
+    PlaceRole role;
     QString revision;
     QString title;
     QList<MenuItem> menu;
 
-    bool isOwner() const { return role == u"owner"; }
+    bool isOwner() const { return role == PlaceRole::Kind::Owner; }
 
     static std::optional<Panel> read(const JsonRead::Value &value);
     static std::optional<Panel> fromJson(const QJsonValue &value);
@@ -81,7 +84,7 @@ struct OrderItem {
 };
 
 struct OrderEvent {
-    QString status;
+    OrderStatus status;
     double at = 0;
     QString by;
     QString reason;
@@ -95,7 +98,7 @@ struct Order {
     QString id;
     QString number;
     QString place;
-    QString status;
+    OrderStatus status;
     QList<OrderItem> items;
     qint64 total = 0;
     QString note;
@@ -125,7 +128,7 @@ struct Ordering {
 
 struct StaffMember {
     QString username;
-    QString role;
+    PlaceRole role;
 
     static std::optional<StaffMember> read(const JsonRead::Value &value);
     static std::optional<StaffMember> fromJson(const QJsonValue &value);
@@ -144,7 +147,7 @@ struct SalesOrder {
 
     QString id;
     QString number;
-    QString status;
+    OrderStatus status;
     QString customer;
     QString note;
     QString lastReason;

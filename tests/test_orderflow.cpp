@@ -28,7 +28,7 @@ QStringList describe(const QList<Order> &list)
 {
     QStringList specs;
     for (const Order &order : list)
-        specs.append(order.id + u':' + order.status);
+        specs.append(order.id + u':' + order.status.wire());
     return specs;
 }
 

@@ -1,7 +1,9 @@
 #include "jsonread.h"
+#include "openstate.h"
 #include "records.h"
 
 #include <QJsonDocument>
+#include <QMetaEnum>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +112,14 @@ private Q_SLOTS:
     void salesReadsEveryField();
     void salesRequiresEveryField_data();
     void salesRequiresEveryField();
+
+    void statusWords_data();
+    void statusWords();
+    void roleWords_data();
+    void roleWords();
+    void openStateWords_data();
+    void openStateWords();
+    void everyKindHasItsWord();
 };
 
 void TestRecords::integerKind_data()
@@ -604,6 +614,146 @@ void TestRecords::salesRequiresEveryField()
     QFETCH(QJsonValue, value);
     QFETCH(bool, readable);
     QCOMPARE(Sales::fromJson(with(sampleSales(), key, value)).has_value(), readable);
+}
+
+// A status is read alike wherever it stands: on an order, on one of its
+// events and on an order of a sales report.
+void TestRecords::statusWords_data()
+{
+    using Kind = OrderStatus::Kind;
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<OrderStatus::Kind>("kind");
+
+    QTest::newRow("submitted") << u"submitted"_s << Kind::Submitted;
+    QTest::newRow("accepted") << u"accepted"_s << Kind::Accepted;
+    QTest::newRow("preparing") << u"preparing"_s << Kind::Preparing;
+    QTest::newRow("ready") << u"ready"_s << Kind::Ready;
+    QTest::newRow("completed") << u"completed"_s << Kind::Completed;
+    QTest::newRow("rejected") << u"rejected"_s << Kind::Rejected;
+    QTest::newRow("cancelled") << u"cancelled"_s << Kind::Cancelled;
+    QTest::newRow("expired") << u"expired"_s << Kind::Expired;
+    QTest::newRow("unknown") << u"on-hold"_s << Kind::Other;
+    QTest::newRow("another spelling") << u"canceled"_s << Kind::Other;
+    QTest::newRow("capital") << u"Submitted"_s << Kind::Other;
+    QTest::newRow("all capitals") << u"EXPIRED"_s << Kind::Other;
+    QTest::newRow("space before") << u" submitted"_s << Kind::Other;
+    QTest::newRow("newline after") << u"ready\n"_s << Kind::Other;
+    QTest::newRow("empty") << QString() << Kind::Other;
+    QTest::newRow("Persian") << u"در راه"_s << Kind::Other;
+}
+
+void TestRecords::statusWords()
+{
+    QFETCH(QString, word);
+    QFETCH(OrderStatus::Kind, kind);
+
+    QJsonObject source = sampleOrder();
+    source.insert(u"status"_s, word);
+    source.insert(u"events"_s, QJsonArray{QJsonObject{{u"status"_s, word}}});
+
+    const std::optional<Order> order = Order::fromJson(source);
+    QVERIFY(order);
+    QCOMPARE(order->status.kind(), kind);
+    QCOMPARE(order->status.wire(), word);
+    QCOMPARE(order->events.size(), 1);
+    QCOMPARE(order->events.first().status.kind(), kind);
+    QCOMPARE(order->events.first().status.wire(), word);
+
+    const std::optional<SalesOrder> sold = SalesOrder::fromJson(source);
+    QVERIFY(sold);
+    QCOMPARE(sold->status, order->status);
+    QCOMPARE(SalesOrder(*order).status.wire(), word);
+}
+
+void TestRecords::roleWords_data()
+{
+    using Kind = PlaceRole::Kind;
+    QTest::addColumn<QJsonValue>("role");
+    QTest::addColumn<PlaceRole::Kind>("kind");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("owner") << QJsonValue(u"owner"_s) << Kind::Owner << u"owner"_s;
+    QTest::newRow("staff") << QJsonValue(u"staff"_s) << Kind::Staff << u"staff"_s;
+    QTest::newRow("none") << QJsonValue(u"none"_s) << Kind::None << u"none"_s;
+    QTest::newRow("unknown") << QJsonValue(u"manager"_s) << Kind::Other << u"manager"_s;
+    QTest::newRow("capital") << QJsonValue(u"Owner"_s) << Kind::Other << u"Owner"_s;
+    QTest::newRow("space after") << QJsonValue(u"owner "_s) << Kind::Other << u"owner "_s;
+    QTest::newRow("empty") << QJsonValue(QString()) << Kind::Other << QString();
+}
+
+// A place's role and a staff member's role read the same words; a place may
+// come without its role, a staff member may not.
+void TestRecords::roleWords()
+{
+    QFETCH(QJsonValue, role);
+    QFETCH(PlaceRole::Kind, kind);
+    QFETCH(QString, kept);
+
+    const std::optional<Panel> panel = Panel::fromJson(
+        QJsonObject{{u"id"_s, u"p-1"_s}, {u"role"_s, role}, {u"data"_s, QJsonObject()}});
+    QVERIFY(panel);
+    QCOMPARE(panel->role.kind(), kind);
+    QCOMPARE(panel->role.wire(), kept);
+    QCOMPARE(panel->isOwner(), kind == PlaceRole::Kind::Owner);
+
+    const std::optional<StaffMember> member =
+        StaffMember::fromJson(QJsonObject{{u"username"_s, u"sara"_s}, {u"role"_s, role}});
+    QVERIFY(member);
+    QCOMPARE(member->role, panel->role);
+
+    QVERIFY(!StaffMember::fromJson(QJsonObject{{u"username"_s, u"sara"_s}}));
+    const std::optional<Panel> roleless =
+        Panel::fromJson(QJsonObject{{u"id"_s, u"p-1"_s}, {u"data"_s, QJsonObject()}});
+    QVERIFY(roleless);
+    QCOMPARE(roleless->role.kind(), PlaceRole::Kind::Other);
+    QVERIFY(!roleless->isOwner());
+}
+
+void TestRecords::openStateWords_data()
+{
+    using Kind = OpenState::Kind;
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<OpenState::Kind>("kind");
+
+    QTest::newRow("open") << u"open"_s << Kind::Open;
+    QTest::newRow("closed") << u"closed"_s << Kind::Closed;
+    QTest::newRow("schedule") << u"schedule"_s << Kind::Schedule;
+    QTest::newRow("unknown") << u"auto"_s << Kind::Other;
+    QTest::newRow("capital") << u"Open"_s << Kind::Other;
+}
+
+void TestRecords::openStateWords()
+{
+    QFETCH(QString, word);
+    QFETCH(OpenState::Kind, kind);
+    const OpenState state(word);
+    QCOMPARE(state.kind(), kind);
+    QCOMPARE(state.wire(), word);
+}
+
+// A kind made in the panel is sent as the word the server reads back into
+// the same kind.
+void TestRecords::everyKindHasItsWord()
+{
+    const auto check = [](auto kindType) {
+        using Value = decltype(kindType);
+        using Kind = typename Value::Kind;
+        const QMetaEnum kinds = QMetaEnum::fromType<Kind>();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            const auto kind = Kind(kinds.value(i));
+            const Value made(kind);
+            if (kind == Kind::Other) {
+                QVERIFY(made.wire().isEmpty());
+                continue;
+            }
+            QVERIFY2(!made.wire().isEmpty(), kinds.key(i));
+            QCOMPARE(Value(made.wire()).kind(), kind);
+            QCOMPARE(Value(made.wire()), made);
+        }
+    };
+    check(OrderStatus());
+    check(PlaceRole());
+    check(OpenState());
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

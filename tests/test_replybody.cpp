@@ -421,7 +421,7 @@ void TestReplyBody::sharesRepeatedTexts()
     const SalesOrder &first = sales->orders[0];
     const SalesOrder &second = sales->orders[1];
     QVERIFY(first.id != second.id);
-    for (const auto &[a, b] : {std::pair{first.status, second.status},
+    for (const auto &[a, b] : {std::pair{first.status.wire(), second.status.wire()},
                                {first.customer, second.customer},
                                {first.note, second.note},
                                {first.lastReason, second.lastReason},

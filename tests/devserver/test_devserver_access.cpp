@@ -362,7 +362,7 @@ void TestDevServerAccess::staffAccess()
         QStringList names;
         for (const StaffMember &member :
              StaffReply::fromJson(response.json).value_or(StaffReply()).staff)
-            names.append(member.username + u':' + member.role);
+            names.append(member.username + u':' + member.role.wire());
         return names;
     };
 

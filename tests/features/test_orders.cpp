@@ -379,7 +379,7 @@ void StoreOrdersTest::conflictsShowTheServersCopy()
     QTRY_COMPARE(f->store->messages()->toast(), toast);
     QStringList shown;
     for (const Order &order : f->store->orders()->active())
-        shown.append(order.status);
+        shown.append(order.status.wire());
     QCOMPARE(shown, statuses);
 }
 

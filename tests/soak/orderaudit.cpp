@@ -86,7 +86,7 @@ QCoro::Task<APIResult<QHash<QString, QString>>> readStatuses(std::shared_ptr<API
     if (!open)
         co_return std::unexpected(open.error());
     for (const Order &order : open->items)
-        statuses.insert(order.id, order.status);
+        statuses.insert(order.id, order.status.wire());
 
     std::optional<double> before;
     for (;;) {
@@ -94,7 +94,7 @@ QCoro::Task<APIResult<QHash<QString, QString>>> readStatuses(std::shared_ptr<API
         if (!page)
             co_return std::unexpected(page.error());
         for (const Order &order : page->items)
-            statuses.insert(order.id, order.status);
+            statuses.insert(order.id, order.status.wire());
         if (page->items.size() < historyPage)
             co_return statuses;
         // The next page starts before the last one's whole second, so it

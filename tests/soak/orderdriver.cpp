@@ -63,7 +63,7 @@ void OrderDriver::step()
         if (plan == m_plans.end() || m_store.orders()->busy().contains(order.id) ||
             m_elsewhere.contains(order.id))
             continue;
-        const QString next = nextStatus(order.status, *plan);
+        const QString next = nextStatus(order.status.wire(), *plan);
         if (next.isEmpty())
             continue;
         if (next == u"accepted" && plan->acceptElsewhere) {

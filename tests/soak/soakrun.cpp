@@ -251,7 +251,7 @@ QCoro::Task<> SoakRun::soak()
     if (!drained) {
         QStringList open;
         for (const Order &order : m_store->orders()->active())
-            open.append(u"%1 %2"_s.arg(order.id, order.status));
+            open.append(u"%1 %2"_s.arg(order.id, order.status.wire()));
         fail(u"orders still open %1 s after the last order: %2"_s
                  .arg(std::chrono::seconds(drainBound).count())
                  .arg(open.isEmpty() ? u"none shown, but not every order was seen"_s
