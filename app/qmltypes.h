@@ -9,6 +9,9 @@
 #include "buttonkind.h"
 #include "features/orders/ordercountdown.h"
 #include "models/orderparts.h"
+#include "openstate.h"
+#include "orderstatus.h"
+#include "placerole.h"
 #include "session/store.h"
 
 #include <QObject>
@@ -111,6 +114,24 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(ButtonKind)
 QML_NAMED_ELEMENT(ButtonKind)
 } // namespace ButtonKindType
+
+// What the server's words are read into, as OrderStatus.Submitted,
+// PlaceRole.Owner, OpenState.Schedule and so on.
+namespace OrderStatusType {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(OrderStatus)
+QML_NAMED_ELEMENT(OrderStatus)
+} // namespace OrderStatusType
+namespace PlaceRoleType {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(PlaceRole)
+QML_NAMED_ELEMENT(PlaceRole)
+} // namespace PlaceRoleType
+namespace OpenStateType {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(OpenState)
+QML_NAMED_ELEMENT(OpenState)
+} // namespace OpenStateType
 
 // Values the store hands over.
 

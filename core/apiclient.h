@@ -2,6 +2,7 @@
 
 #include "apiaddress.h"
 #include "apierror.h"
+#include "openstate.h"
 #include "records.h"
 #include "replybody.h"
 
@@ -66,18 +67,18 @@ public:
     APITask<QList<Panel>> panels() const;
     APITask<OrdersReply> orders(QString place, bool history,
                                 std::optional<double> before = std::nullopt) const;
-    APITask<Order> setStatus(QString order, QString to, QString expected,
+    APITask<Order> setStatus(QString order, OrderStatus to, OrderStatus expected,
                              std::optional<QString> reason = std::nullopt) const;
     APITask<void> saveMenu(QString place, QString revision, QList<MenuItem> items) const;
     APITask<void> setAvailability(QString place, QString item, bool available) const;
     APITask<Ordering> ordering(QString place) const;
     APITask<void> setOrdering(QString place, std::optional<bool> enabled,
                               std::optional<qint64> replySeconds) const;
-    APITask<void> setOpenState(QString place, QString revision, QString value,
+    APITask<void> setOpenState(QString place, QString revision, OpenState value,
                                qint64 minutes) const;
     APITask<Sales> sales(QString place, QString from, QString to) const;
     APITask<QList<StaffMember>> staff(QString place) const;
-    APITask<QList<StaffMember>> setStaff(QString place, QString username, QString role) const;
+    APITask<QList<StaffMember>> setStaff(QString place, QString username, PlaceRole role) const;
 
     // The generic exchanges under the operations.
     template <typename R> APITask<R> get(QString path, QMap<QString, QString> query) const

@@ -86,10 +86,10 @@ APITask<OrdersReply> APIClient::orders(QString place, bool history,
     co_return co_await get<OrdersReply>(u"business-orders"_s, query);
 }
 
-APITask<Order> APIClient::setStatus(QString order, QString to, QString expected,
+APITask<Order> APIClient::setStatus(QString order, OrderStatus to, OrderStatus expected,
                                     std::optional<QString> reason) const
 {
-    QJsonObject body{{"id"_L1, order}, {"status"_L1, to}, {"expected"_L1, expected}};
+    QJsonObject body{{"id"_L1, order}, {"status"_L1, to.wire()}, {"expected"_L1, expected.wire()}};
     if (reason)
         body.insert("reason"_L1, *reason);
     co_return pick(co_await post<OrderReply>(u"order-status"_s, body), &OrderReply::order);
@@ -127,11 +127,11 @@ APITask<void> APIClient::setOrdering(QString place, std::optional<bool> enabled,
     co_return discard(co_await post<Ok>(u"business-ordering"_s, body));
 }
 
-APITask<void> APIClient::setOpenState(QString place, QString revision, QString value,
+APITask<void> APIClient::setOpenState(QString place, QString revision, OpenState value,
                                       qint64 minutes) const
 {
-    QJsonObject body{{"place"_L1, place}, {"revision"_L1, revision}, {"value"_L1, value}};
-    if (value != "schedule"_L1)
+    QJsonObject body{{"place"_L1, place}, {"revision"_L1, revision}, {"value"_L1, value.wire()}};
+    if (value != OpenState::Kind::Schedule)
         body.insert("minutes"_L1, minutes);
     co_return discard(co_await post<Ok>(u"business-open-state"_s, body));
 }
@@ -148,8 +148,10 @@ APITask<QList<StaffMember>> APIClient::staff(QString place) const
     co_return pick(co_await get<StaffReply>(u"business-staff"_s, query), &StaffReply::staff);
 }
 
-APITask<QList<StaffMember>> APIClient::setStaff(QString place, QString username, QString role) const
+APITask<QList<StaffMember>> APIClient::setStaff(QString place, QString username,
+                                                PlaceRole role) const
 {
-    const QJsonObject body{{"place"_L1, place}, {"username"_L1, username}, {"role"_L1, role}};
+    const QJsonObject body{
+        {"place"_L1, place}, {"username"_L1, username}, {"role"_L1, role.wire()}};
     co_return pick(co_await post<StaffReply>(u"business-staff"_s, body), &StaffReply::staff);
 }

@@ -1,7 +1,5 @@
 #include "orderflow.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,71 +10,105 @@ namespace OrderFlow {
 
 namespace {
 
+using Status = OrderStatus::Kind;
+
 bool isWaiting(const Order &order)
 {
-    return order.status == u"submitted";
+    return order.status == Status::Submitted;
+}
+
+constexpr Status knownStatuses[] = {
+    Status::Submitted, Status::Accepted, Status::Preparing, Status::Ready,
+    Status::Completed, Status::Rejected, Status::Cancelled, Status::Expired,
+};
+
+// The label of a known status; empty for any other.
+QString knownLabel(Status status)
+{
+    switch (status) {
+    case Status::Submitted:
+        return u"تازه؛ منتظر پاسخ شما"_s;
+    case Status::Accepted:
+        return u"پذیرفته شد"_s;
+    case Status::Preparing:
+        return u"در حال آماده‌سازی"_s;
+    case Status::Ready:
+        return u"آماده تحویل"_s;
+    case Status::Completed:
+        return u"تحویل شد"_s;
+    case Status::Rejected:
+        return u"رد شد"_s;
+    case Status::Cancelled:
+        return u"لغو شد"_s;
+    case Status::Expired:
+        return u"بی‌پاسخ ماند"_s;
+    case Status::Other:
+        break;
+    }
+    return {};
 }
 
 } // namespace
 
 const QMap<QString, QString> &labels()
 {
-    static const QMap<QString, QString> map{
-        {u"submitted"_s, u"تازه؛ منتظر پاسخ شما"_s},
-        {u"accepted"_s, u"پذیرفته شد"_s},
-        {u"preparing"_s, u"در حال آماده‌سازی"_s},
-        {u"ready"_s, u"آماده تحویل"_s},
-        {u"completed"_s, u"تحویل شد"_s},
-        {u"rejected"_s, u"رد شد"_s},
-        {u"cancelled"_s, u"لغو شد"_s},
-        {u"expired"_s, u"بی‌پاسخ ماند"_s},
-    };
+    static const QMap<QString, QString> map = [] {
+        QMap<QString, QString> map;
+        for (const Status status : knownStatuses)
+            map.insert(OrderStatus(status).wire(), knownLabel(status));
+        return map;
+    }();
     return map;
 }
 
-QString label(const QString &status)
+QString label(const OrderStatus &status)
 {
-    return labels().value(status, status);
+    return status == Status::Other ? status.wire() : knownLabel(status.kind());
 }
 
-QList<Action> next(const QString &status)
+QList<Action> next(const OrderStatus &status)
 {
     using Kind = Action::Kind;
-    static const QHash<QString, QList<Action>> table{
-        {u"submitted"_s,
-         {
-             {u"accepted"_s, u"پذیرفتن"_s, Kind::primary},
-             {u"rejected"_s, u"رد کردن"_s, Kind::danger},
-         }},
-        {u"accepted"_s,
-         {
-             {u"preparing"_s, u"شروع آماده‌سازی"_s, Kind::primary},
-             {u"ready"_s, u"آماده است"_s, Kind::plain},
-             {u"cancelled"_s, u"لغو"_s, Kind::danger},
-         }},
-        {u"preparing"_s,
-         {
-             {u"ready"_s, u"آماده است"_s, Kind::primary},
-             {u"cancelled"_s, u"لغو"_s, Kind::danger},
-         }},
-        {u"ready"_s,
-         {
-             {u"completed"_s, u"تحویل شد"_s, Kind::primary},
-             {u"cancelled"_s, u"لغو"_s, Kind::danger},
-         }},
+    static const QList<Action> fromSubmitted{
+        {Status::Accepted, u"پذیرفتن"_s, Kind::primary},
+        {Status::Rejected, u"رد کردن"_s, Kind::danger},
     };
-    return table.value(status);
+    static const QList<Action> fromAccepted{
+        {Status::Preparing, u"شروع آماده‌سازی"_s, Kind::primary},
+        {Status::Ready, u"آماده است"_s, Kind::plain},
+        {Status::Cancelled, u"لغو"_s, Kind::danger},
+    };
+    static const QList<Action> fromPreparing{
+        {Status::Ready, u"آماده است"_s, Kind::primary},
+        {Status::Cancelled, u"لغو"_s, Kind::danger},
+    };
+    static const QList<Action> fromReady{
+        {Status::Completed, u"تحویل شد"_s, Kind::primary},
+        {Status::Cancelled, u"لغو"_s, Kind::danger},
+    };
+    switch (status.kind()) {
+    case Status::Submitted:
+        return fromSubmitted;
+    case Status::Accepted:
+        return fromAccepted;
+    case Status::Preparing:
+        return fromPreparing;
+    case Status::Ready:
+        return fromReady;
+    default:
+        return {};
+    }
 }
 
-bool needsReason(const QString &targetStatus)
+bool needsReason(const OrderStatus &targetStatus)
 {
-    return targetStatus == u"rejected" || targetStatus == u"cancelled";
+    return targetStatus == Status::Rejected || targetStatus == Status::Cancelled;
 }
 
-bool isFinal(const QString &status)
+bool isFinal(const OrderStatus &status)
 {
-    return status == u"completed" || status == u"rejected" || status == u"cancelled" ||
-           status == u"expired";
+    return status == Status::Completed || status == Status::Rejected ||
+           status == Status::Cancelled || status == Status::Expired;
 }
 
 QList<Order> sortActive(QList<Order> orders)

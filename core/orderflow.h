@@ -3,7 +3,7 @@
 // The life of an order as the business sees it: status labels, the answers
 // possible from each status, final statuses, the order of the open-orders list,
 // merging a fresh copy of an order, and the reply countdown. Statuses are
-// compared exactly, case included; unknown statuses fall to the defaults.
+// compared by kind; unknown statuses fall to the defaults.
 
 #include "records.h"
 
@@ -17,29 +17,29 @@ namespace OrderFlow {
 struct Action {
     enum class Kind { primary, plain, danger };
 
-    QString status;
+    OrderStatus status;
     QString label;
     Kind kind = Kind::plain;
 
-    const QString &id() const { return status; }
+    const QString &id() const { return status.wire(); }
 
     bool operator==(const Action &) const = default;
 };
 
-// The Persian label of each of the eight known statuses.
+// The Persian label of each of the eight known statuses, by the server's word.
 const QMap<QString, QString> &labels();
 
 // The label of a status; an unknown status is shown as it is.
-QString label(const QString &status);
+QString label(const OrderStatus &status);
 
 // The answers possible from a status, in button order; none for a final or
 // unknown status.
-QList<Action> next(const QString &status);
+QList<Action> next(const OrderStatus &status);
 
 // Whether moving an order to this target status needs a reason for the customer.
-bool needsReason(const QString &targetStatus);
+bool needsReason(const OrderStatus &targetStatus);
 
-bool isFinal(const QString &status);
+bool isFinal(const OrderStatus &status);
 
 // Orders waiting for an answer first; otherwise the server's order is kept.
 QList<Order> sortActive(QList<Order> orders);

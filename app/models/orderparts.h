@@ -3,6 +3,7 @@
 // The parts of an order card that are lists: its lines and its answers.
 
 #include "buttonkind.h"
+#include "orderstatus.h"
 
 #include <QObject>
 #include <QString>
@@ -28,12 +29,12 @@ public:
 // it asks for.
 class OrderAnswerView {
     Q_GADGET
-    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(OrderStatus::Kind status MEMBER status CONSTANT)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
     Q_PROPERTY(ButtonKind::Value kind MEMBER kind CONSTANT)
 
 public:
-    QString status;
+    OrderStatus::Kind status = OrderStatus::Kind::Other;
     QString label;
     ButtonKind::Value kind = ButtonKind::Plain;
 

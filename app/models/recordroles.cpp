@@ -67,7 +67,7 @@ QVariantList actions(const Order &order)
     QVariantList actions;
     for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
         actions.append(QVariant::fromValue(OrderAnswerView{
-            .status = action.status,
+            .status = action.status.kind(),
             .label = action.label,
             .kind = buttonKind(action.kind),
         }));
@@ -87,7 +87,7 @@ QList<RecordListModel<Panel>::Role> panel(PlaceState state)
     return {
         {"id", [](const Panel &p) { return p.id; }},
         {"title", [](const Panel &p) { return ShortText::name(p.title); }},
-        {"role", [](const Panel &p) { return p.role; }},
+        {"role", [](const Panel &p) { return QVariant::fromValue(p.role.kind()); }},
         {"isOwner", [](const Panel &p) { return p.isOwner(); }},
         // The place switcher's text: "title — role name", or "title — N
         // منتظر" while orders wait there.
@@ -112,7 +112,7 @@ QList<RecordListModel<Order>::Role> order(std::function<bool(const QString &)> i
     return {
         {"id", [](const Order &o) { return o.id; }},
         {"number", [](const Order &o) { return o.number; }},
-        {"status", [](const Order &o) { return o.status; }},
+        {"status", [](const Order &o) { return QVariant::fromValue(o.status.kind()); }},
         {"statusLabel", [](const Order &o) { return OrderFlow::label(o.status); }},
         {"items", [](const Order &o) { return lines(o.items); }},
         {"moreItems", [](const Order &o) { return moreItems(o.items); }},
@@ -141,7 +141,7 @@ QList<RecordListModel<SalesOrder>::Role> salesOrder()
     return {
         {"id", [](const SalesOrder &o) { return o.id; }},
         {"number", [](const SalesOrder &o) { return o.number; }},
-        {"status", [](const SalesOrder &o) { return o.status; }},
+        {"status", [](const SalesOrder &o) { return QVariant::fromValue(o.status.kind()); }},
         {"statusLabel", [](const SalesOrder &o) { return OrderFlow::label(o.status); }},
         {"items", [](const SalesOrder &o) { return lines(o.items); }},
         {"moreItems", [](const SalesOrder &o) { return moreItems(o.items); }},
@@ -217,7 +217,7 @@ QList<RecordListModel<StaffMember>::Role> staffMember()
         {"username", [](const StaffMember &s) { return s.username; }},
         // For the eye only: the access buttons send the whole name.
         {"shownName", [](const StaffMember &s) { return ShortText::name(s.username); }},
-        {"role", [](const StaffMember &s) { return s.role; }},
+        {"role", [](const StaffMember &s) { return QVariant::fromValue(s.role.kind()); }},
         {"roleName", [](const StaffMember &s) { return roleName(s.role); }},
     };
 }

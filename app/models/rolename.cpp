@@ -2,11 +2,16 @@
 
 using namespace Qt::StringLiterals;
 
-QString roleName(const QString &role)
+QString roleName(const PlaceRole &role)
 {
-    if (role == u"owner")
+    switch (role.kind()) {
+    case PlaceRole::Kind::Owner:
         return u"مالک"_s;
-    if (role == u"staff")
+    case PlaceRole::Kind::Staff:
         return u"کارمند"_s;
+    case PlaceRole::Kind::None:
+    case PlaceRole::Kind::Other:
+        break;
+    }
     return u"مدیر سایت"_s;
 }

@@ -153,14 +153,24 @@ QColor Theme::accentSoft() const
     return pick(CityEdition::palette().accentSoft, m_dark);
 }
 
-QColor Theme::status(const QString &status, bool dark)
+QColor Theme::status(OrderStatus::Kind status, bool dark)
 {
-    if (status == "submitted"_L1)
+    using Kind = OrderStatus::Kind;
+    switch (status) {
+    case Kind::Submitted:
         return pick(warningPair, dark);
-    if (status == "accepted"_L1 || status == "preparing"_L1)
+    case Kind::Accepted:
+    case Kind::Preparing:
         return pick(infoPair, dark);
-    if (status == "ready"_L1 || status == "completed"_L1)
+    case Kind::Ready:
+    case Kind::Completed:
         return pick(successPair, dark);
+    case Kind::Rejected:
+    case Kind::Cancelled:
+    case Kind::Expired:
+    case Kind::Other:
+        break;
+    }
     return pick(dangerPair, dark);
 }
 

@@ -4,6 +4,8 @@
 // singleton Theme of Tavrin. Each colour has a light and a dark value and
 // follows `dark` live; the four accent colours come from the city edition.
 
+#include "orderstatus.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -82,7 +84,7 @@ public:
     // The colour of an order status in the light or dark palette. It takes
     // the appearance as an argument so that a binding, status(s, Theme.dark),
     // is evaluated again when the desktop switches.
-    Q_INVOKABLE static QColor status(const QString &status, bool dark);
+    Q_INVOKABLE static QColor status(OrderStatus::Kind status, bool dark);
 
     static QString city();
     static QString cityName();

@@ -9,7 +9,7 @@ PlaceView PlaceView::of(const std::optional<Panel> &place)
     return {.present = true,
             .id = place->id,
             .title = place->title,
-            .role = place->role,
+            .role = place->role.kind(),
             .isOwner = place->isOwner(),
             .roleName = ::roleName(place->role)};
 }

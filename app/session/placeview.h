@@ -13,7 +13,7 @@ class PlaceView {
     Q_PROPERTY(bool present MEMBER present CONSTANT)
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString role MEMBER role CONSTANT)
+    Q_PROPERTY(PlaceRole::Kind role MEMBER role CONSTANT)
     Q_PROPERTY(bool isOwner MEMBER isOwner CONSTANT)
     Q_PROPERTY(QString roleName MEMBER roleName CONSTANT)
 
@@ -21,7 +21,7 @@ public:
     bool present = false;
     QString id;
     QString title;
-    QString role;
+    PlaceRole::Kind role = PlaceRole::Kind::Other;
     bool isOwner = false;
     QString roleName;
 

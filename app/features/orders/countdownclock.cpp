@@ -20,7 +20,8 @@ qint64 CountdownClock::secondsLeft(const Order &order) const
 
 bool CountdownClock::pastDeadline(const Order &order) const
 {
-    return order.status == u"submitted" && order.replyBy > 0 && secondsLeft(order) < 1;
+    return order.status == OrderStatus::Kind::Submitted && order.replyBy > 0 &&
+           secondsLeft(order) < 1;
 }
 
 void CountdownClock::setSkew(double skew)

@@ -23,7 +23,7 @@ namespace {
 
 bool isSubmitted(const Order &order)
 {
-    return order.status == u"submitted";
+    return order.status == OrderStatus::Kind::Submitted;
 }
 
 // The orders waiting for an answer, in list order.
@@ -258,13 +258,13 @@ std::optional<Order> OpenOrders::findOrder(const QString &orderID) const
     return std::nullopt;
 }
 
-void OpenOrders::act(const QString &orderID, const QString &status)
+void OpenOrders::act(const QString &orderID, const OrderStatus &status)
 {
     if (const std::optional<Order> order = findOrder(orderID))
-        act(*order, status);
+        act(*order, status.kind());
 }
 
-void OpenOrders::act(const Order &order, const QString &status)
+void OpenOrders::act(const Order &order, OrderStatus::Kind status)
 {
     for (const OrderFlow::Action &action : OrderFlow::next(order.status)) {
         if (action.status == status) {
@@ -339,7 +339,7 @@ bool OpenOrders::canSendReason(const QString &reason)
     return !ReasonText::isBlank(reason);
 }
 
-void OpenOrders::send(const Order &order, const QString &status,
+void OpenOrders::send(const Order &order, const OrderStatus &status,
                       const std::optional<QString> &reason)
 {
     std::optional<PlaceCall> call = m_context.call();
@@ -352,7 +352,7 @@ void OpenOrders::send(const Order &order, const QString &status,
     sendTask(std::move(*call), order, status, reason);
 }
 
-QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
+QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, OrderStatus status,
                                    std::optional<QString> reason)
 {
     const APIResult<Order> result =
@@ -383,7 +383,7 @@ QCoro::Task<> OpenOrders::sendTask(PlaceCall call, Order order, QString status,
     if (result)
         announce(OrderSentence::answered(*adopted));
     if (!result) {
-        const bool expired = adopted->status == u"expired";
+        const bool expired = adopted->status == OrderStatus::Kind::Expired;
         m_context.messages().show(expired ? OrderTexts::noLongerWaiting()
                                           : OrderTexts::orderChangedElsewhere());
     }

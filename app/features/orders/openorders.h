@@ -79,10 +79,10 @@ public:
     void act(const Order &order, const OrderFlow::Action &action);
     // An order card's answer button: the card's own order (its `record`
     // role, whichever list it shows) and the target status.
-    Q_INVOKABLE void act(const Order &order, const QString &status);
+    Q_INVOKABLE void act(const Order &order, OrderStatus::Kind status);
     // The same for an open order, by its id.
-    void act(const QString &orderID, const QString &status);
-    void send(const Order &order, const QString &status, const std::optional<QString> &reason);
+    void act(const QString &orderID, const OrderStatus &status);
+    void send(const Order &order, const OrderStatus &status, const std::optional<QString> &reason);
     // An order card's print button: the card's own order, as a kitchen
     // ticket headed by the chosen place's title.
     Q_INVOKABLE void print(const Order &order);
@@ -125,7 +125,7 @@ private:
     void announce(const QString &text);
     // What a poll that brought `orders` is worth telling, if anything.
     QString pollNews(const QList<Order> &orders, bool wasOffline) const;
-    QCoro::Task<> sendTask(PlaceCall call, Order order, QString status,
+    QCoro::Task<> sendTask(PlaceCall call, Order order, OrderStatus status,
                            std::optional<QString> reason);
     std::optional<Order> findOrder(const QString &orderID) const;
     QAbstractItemModel *activeModel() { return &m_active; }

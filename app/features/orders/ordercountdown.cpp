@@ -51,11 +51,11 @@ void OrderCountdown::setClock(CountdownClock *clock)
     follow();
 }
 
-void OrderCountdown::setStatus(const QString &status)
+void OrderCountdown::setStatus(const OrderStatus &status)
 {
-    if (m_status == status)
+    if (m_status == status.kind())
         return;
-    m_status = status;
+    m_status = status.kind();
     Q_EMIT inputChanged();
     follow();
 }
@@ -80,7 +80,7 @@ void OrderCountdown::setRunning(bool running)
 
 void OrderCountdown::follow()
 {
-    const bool wanted = m_running && m_clock && m_status == u"submitted";
+    const bool wanted = m_running && m_clock && m_status == OrderStatus::Kind::Submitted;
     if (wanted != m_holding) {
         m_holding = wanted;
         if (wanted)
@@ -94,7 +94,7 @@ void OrderCountdown::follow()
 void OrderCountdown::update()
 {
     Shown shown;
-    if (m_clock && m_status == u"submitted") {
+    if (m_clock && m_status == OrderStatus::Kind::Submitted) {
         Order order;
         order.status = m_status;
         order.replyBy = m_replyBy;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orderstatus.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,7 +14,7 @@ class CountdownClock;
 class OrderCountdown : public QObject {
     Q_OBJECT
     Q_PROPERTY(CountdownClock *clock READ clock WRITE setClock NOTIFY inputChanged)
-    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY inputChanged)
+    Q_PROPERTY(OrderStatus::Kind status READ status WRITE setStatus NOTIFY inputChanged)
     Q_PROPERTY(double replyBy READ replyBy WRITE setReplyBy NOTIFY inputChanged)
     // Off while the card cannot be seen: the clock then need not tick for it.
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY inputChanged)
@@ -42,8 +44,8 @@ public:
 
     CountdownClock *clock() const { return m_clock; }
     void setClock(CountdownClock *clock);
-    QString status() const { return m_status; }
-    void setStatus(const QString &status);
+    OrderStatus::Kind status() const { return m_status; }
+    void setStatus(const OrderStatus &status);
     double replyBy() const { return m_replyBy; }
     void setReplyBy(double replyBy);
     bool running() const { return m_running; }
@@ -80,7 +82,7 @@ private:
     void update();
 
     QPointer<CountdownClock> m_clock;
-    QString m_status;
+    OrderStatus::Kind m_status = OrderStatus::Kind::Other;
     double m_replyBy = 0;
     bool m_running = true;
     bool m_holding = false;

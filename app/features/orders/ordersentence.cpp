@@ -44,7 +44,7 @@ template <typename Line> QStringList lineParts(const QList<Line> &items)
 struct Facts {
     QString number;
     QString customer;
-    QString status;
+    OrderStatus status;
     double created = 0;
     QStringList lines;
     qint64 total = 0;

@@ -15,7 +15,7 @@ class ReasonRequestView {
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString orderNumber MEMBER orderNumber CONSTANT)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
-    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(OrderStatus::Kind status MEMBER status CONSTANT)
 
 public:
     bool present = false;
@@ -23,7 +23,7 @@ public:
     QString orderNumber;
     // The answer's button text, such as "رد کردن", and its target status.
     QString label;
-    QString status;
+    OrderStatus::Kind status = OrderStatus::Kind::Other;
 
     static ReasonRequestView of(const QUuid &id, const Order &order,
                                 const OrderFlow::Action &action)
@@ -33,7 +33,7 @@ public:
             .id = id.toString(QUuid::WithoutBraces),
             .orderNumber = order.number,
             .label = action.label,
-            .status = action.status,
+            .status = action.status.kind(),
         };
     }
     bool operator==(const ReasonRequestView &) const = default;

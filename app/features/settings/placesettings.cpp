@@ -91,7 +91,7 @@ void PlaceSettings::change(const QString &confirmation, Change send)
     });
 }
 
-void PlaceSettings::setOpen(const QString &value)
+void PlaceSettings::setOpen(const OpenState &value)
 {
     // The change must carry the revision the server holds now, not the one
     // the menu was loaded with. When the place is no longer the account's,
@@ -135,7 +135,7 @@ void PlaceSettings::setReply(int minutes)
     });
 }
 
-void PlaceSettings::setStaff(const QString &username, const QString &role)
+void PlaceSettings::setStaff(const QString &username, const PlaceRole &role)
 {
     const QString name = trimSpaces(username);
     if (name.isEmpty()) {
@@ -156,7 +156,7 @@ void PlaceSettings::removeStaff(const QString &username)
     // A yes given after the place was left is not for the place chosen now.
     const auto remove = [this, username, ticket = asked->ticket] {
         if (ticket.isCurrent())
-            setStaff(username, u"none"_s);
+            setStaff(username, PlaceRole::Kind::None);
     };
     m_context.messages().ask(SettingsTexts::staffRemoval(ShortText::name(username)), remove);
 }

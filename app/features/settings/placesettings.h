@@ -3,6 +3,7 @@
 #include "apiclient.h"
 #include "features/settings/orderingview.h"
 #include "models/recordlistmodel.h"
+#include "openstate.h"
 #include "records.h"
 
 #include <QAbstractItemModel>
@@ -45,11 +46,17 @@ public:
     QUrl qrLink() const;
 
     Q_INVOKABLE void load();
-    // "open", "closed" or "auto"; a forced state holds for two hours.
-    Q_INVOKABLE void setOpen(const QString &value);
+    // Open or closed for a while, or by the opening hours again; a forced
+    // state holds for two hours.
+    Q_INVOKABLE void setOpen(OpenState::Kind state) { setOpen(OpenState(state)); }
+    void setOpen(const OpenState &state);
     Q_INVOKABLE void setOrdering(bool enabled);
     Q_INVOKABLE void setReply(int minutes);
-    Q_INVOKABLE void setStaff(const QString &username, const QString &role);
+    Q_INVOKABLE void setStaff(const QString &username, PlaceRole::Kind role)
+    {
+        setStaff(username, PlaceRole(role));
+    }
+    void setStaff(const QString &username, const PlaceRole &role);
     // Takes the account's access away once the user has said yes to it.
     Q_INVOKABLE void removeStaff(const QString &username);
 

@@ -11,7 +11,7 @@ QList<Order> waitingAmong(const QList<Order> &orders)
 {
     QList<Order> waiting;
     std::copy_if(orders.cbegin(), orders.cend(), std::back_inserter(waiting),
-                 [](const Order &order) { return order.status == u"submitted"; });
+                 [](const Order &order) { return order.status == OrderStatus::Kind::Submitted; });
     return waiting;
 }
 
