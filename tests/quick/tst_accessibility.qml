@@ -688,7 +688,7 @@ Item {
             accept.forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Return);
             tryVerify(() => Harness.requestCount("order-status") === 1);
-            tryVerify(() => cardOf(root, "o1").order.status === "accepted");
+            tryVerify(() => cardOf(root, "o1").order.status === OrderStatus.Accepted);
             tryVerify(() => focused() && focused().text === "شروع آماده‌سازی", 2000, label(focused()));
             let inCard = false;
             for (let i = focused(); i; i = i.parent)

@@ -153,7 +153,7 @@ Item {
             return [
                 {
                     tag: "waiting, no customer, no note",
-                    fields: {status: "submitted"},
+                    fields: {status: "submitted"}, status: OrderStatus.Submitted,
                     title: "سفارش 7", label: "تازه؛ منتظر پاسخ شما", countdown: true,
                     note: "", reason: "", highlight: true,
                     buttons: ["پذیرفتن", "رد کردن"], kinds: [ButtonKind.Primary, ButtonKind.Danger]
@@ -163,20 +163,21 @@ Item {
                     fields: {status: "accepted", customer: "Sara", note: "hot",
                              events: [{status: "submitted", reason: "old"},
                                       {status: "accepted", reason: "busy kitchen"}]},
+                    status: OrderStatus.Accepted,
                     title: "سفارش 7 · Sara", label: "پذیرفته شد", countdown: false,
                     note: "یادداشت مشتری: hot", reason: "· دلیل: busy kitchen", highlight: false,
                     buttons: ["شروع آماده‌سازی", "آماده است", "لغو"], kinds: [ButtonKind.Primary, ButtonKind.Plain, ButtonKind.Danger]
                 },
                 {
                     tag: "ready",
-                    fields: {status: "ready"},
+                    fields: {status: "ready"}, status: OrderStatus.Ready,
                     title: "سفارش 7", label: "آماده تحویل", countdown: false,
                     note: "", reason: "", highlight: false,
                     buttons: ["تحویل شد", "لغو"], kinds: [ButtonKind.Primary, ButtonKind.Danger]
                 },
                 {
                     tag: "unknown status",
-                    fields: {status: "on-hold"},
+                    fields: {status: "on-hold"}, status: OrderStatus.Other,
                     title: "سفارش 7", label: "on-hold", countdown: false,
                     note: "", reason: "", highlight: false, buttons: [], kinds: []
                 },
@@ -190,7 +191,8 @@ Item {
             compare(H.named(shown, "orderTitle").text, data.title);
             const status = H.named(shown, "orderStatus");
             compare(status.text, data.label);
-            verify(Qt.colorEqual(status.color, Theme.status(data.fields.status, Theme.dark)));
+            compare(shown.order.status, data.status);
+            verify(Qt.colorEqual(status.color, Theme.status(data.status, Theme.dark)));
             compare(shown.highlight, data.highlight);
             compare(!!H.named(shown, "countdown"), data.countdown);
             compare(H.named(shown, "orderNote")?.text ?? "", data.note);
@@ -510,7 +512,7 @@ Item {
             verify(!H.pill(shown, "رد کردن"));
             verify(H.named(shown, "printButton"));
             // A press already on its way sends nothing and says why.
-            Store.orders.act(shown.order.record, "accepted");
+            Store.orders.act(shown.order.record, OrderStatus.Accepted);
             compare(Store.messages.toast, "این سفارش دیگر منتظر پاسخ نیست.");
             compare(Harness.requestCount("order-status"), 0);
         }
@@ -567,7 +569,7 @@ Item {
         function openReasonSheet() {
             const root = showOrders([order({})]);
             mouseClick(H.pill(settled(root, "o1"), "رد کردن"));
-            compare(Store.orders.reasonRequest.status, "rejected");
+            compare(Store.orders.reasonRequest.status, OrderStatus.Rejected);
             const sheet = findChild(root, "reasonSheet");
             tryCompare(sheet, "opened", true);
             const top = sheet.contentItem;

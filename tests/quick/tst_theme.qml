@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tavrin
+import Tavrin.Core
 
 TestCase {
     name: "Theme"
@@ -11,25 +12,24 @@ TestCase {
 
     function test_statusColour_data() {
         return [
-            {tag: "submitted", colour: "warning"},
-            {tag: "accepted", colour: "info"},
-            {tag: "preparing", colour: "info"},
-            {tag: "ready", colour: "success"},
-            {tag: "completed", colour: "success"},
-            {tag: "rejected", colour: "danger"},
-            {tag: "cancelled", colour: "danger"},
-            {tag: "expired", colour: "danger"},
-            {tag: "unknown", colour: "danger"},
-            {tag: "Submitted", colour: "danger"},
+            {tag: "submitted", status: OrderStatus.Submitted, colour: "warning"},
+            {tag: "accepted", status: OrderStatus.Accepted, colour: "info"},
+            {tag: "preparing", status: OrderStatus.Preparing, colour: "info"},
+            {tag: "ready", status: OrderStatus.Ready, colour: "success"},
+            {tag: "completed", status: OrderStatus.Completed, colour: "success"},
+            {tag: "rejected", status: OrderStatus.Rejected, colour: "danger"},
+            {tag: "cancelled", status: OrderStatus.Cancelled, colour: "danger"},
+            {tag: "expired", status: OrderStatus.Expired, colour: "danger"},
+            {tag: "unknown", status: OrderStatus.Other, colour: "danger"},
         ];
     }
 
     function test_statusColour(data) {
         for (const dark of [false, true]) {
             Theme.dark = dark;
-            verify(Qt.colorEqual(Theme.status(data.tag, dark), Theme[data.colour]));
+            verify(Qt.colorEqual(Theme.status(data.status, dark), Theme[data.colour]));
         }
-        verify(!Qt.colorEqual(Theme.status(data.tag, false), Theme.status(data.tag, true)));
+        verify(!Qt.colorEqual(Theme.status(data.status, false), Theme.status(data.status, true)));
     }
 
     function test_cityEdition() {

@@ -168,7 +168,7 @@ Item {
                            '{"items":[{"id":"cafe","role":"manager","revision":"r1",'
                            + '"data":{"title":"کافه","menu_items":[]}}]}');
             Store.retryBoot();
-            tryVerify(() => Store.place.role === "manager");
+            tryVerify(() => Store.place.id === "cafe" && Store.place.role === PlaceRole.Other);
             const root = show();
             compare(H.named(root, "roleChip").text, "مدیر سایت");
             compare(H.named(root, "placeSwitcher").textAt(0), "کافه — مدیر سایت");

@@ -18,15 +18,15 @@ Item {
     property int reply: 5
     // The account to give access to, and the role it gets.
     property string staffName
-    property string staffRole: "staff"
+    property int staffRole: PlaceRole.Staff
 
     readonly property bool owner: Store.place.isOwner
     readonly property bool loaded: Store.settings.ordering.loaded
     readonly property bool hasLinks: Store.settings.publicMenuLink.toString() !== ""
                                      && Store.settings.qrLink.toString() !== ""
     readonly property var roleChoices: [
-        {value: "staff", text: "کارمند (سفارش و موجودی)"},
-        {value: "owner", text: "مالک (همه‌چیز)"},
+        {value: PlaceRole.Staff, text: "کارمند (سفارش و موجودی)"},
+        {value: PlaceRole.Owner, text: "مالک (همه‌چیز)"},
     ]
 
     // The stepper starts from the deadline the server holds.
@@ -132,17 +132,17 @@ Item {
                     Pill {
                         kind: ButtonKind.Plain
                         text: "تا ۲ ساعت باز"
-                        onClicked: Store.settings.setOpen("open")
+                        onClicked: Store.settings.setOpen(OpenState.Open)
                     }
                     Pill {
                         kind: ButtonKind.Plain
                         text: "تا ۲ ساعت بسته"
-                        onClicked: Store.settings.setOpen("closed")
+                        onClicked: Store.settings.setOpen(OpenState.Closed)
                     }
                     Pill {
                         kind: ButtonKind.Quiet
                         text: "طبق ساعت کاری"
-                        onClicked: Store.settings.setOpen("schedule")
+                        onClicked: Store.settings.setOpen(OpenState.Schedule)
                     }
                 }
             }
