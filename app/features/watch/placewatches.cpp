@@ -118,7 +118,7 @@ void PlaceWatches::startWatch(const Panel &place)
             },
         .refused = [this, id](int) { refused(id); },
     };
-    qCInfo(lcOrders, "background watch started place=%s", qUtf8Printable(id));
+    qCDebug(lcOrders, "background watch started place=%s", qUtf8Printable(id));
     auto *watch = new PlaceWatch(place, m_client, m_clock, std::move(tell), this);
     connect(watch, &PlaceWatch::waitingChanged, this, &PlaceWatches::waitingChanged);
     m_watches.insert(id, watch);
@@ -128,7 +128,7 @@ void PlaceWatches::stopWatch(const QString &placeID)
 {
     // Deleted later: a tell of this watch may be running right now.
     if (PlaceWatch *watch = m_watches.take(placeID)) {
-        qCInfo(lcOrders, "background watch stopped place=%s", qUtf8Printable(placeID));
+        qCDebug(lcOrders, "background watch stopped place=%s", qUtf8Printable(placeID));
         watch->deleteLater();
     }
 }
