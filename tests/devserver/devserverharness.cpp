@@ -35,6 +35,19 @@ void DevServerProcess::setOpenFileLimit(int files)
     });
 }
 
+void DevServerProcess::setLogRules(const QString &rules)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_LOGGING_RULES"_s, rules);
+    m_process.setProcessEnvironment(environment);
+}
+
+QByteArray DevServerProcess::log()
+{
+    m_log += m_process.readAllStandardError();
+    return m_log;
+}
+
 bool DevServerProcess::start(const QString &seedPath)
 {
     m_seedPath = seedPath;

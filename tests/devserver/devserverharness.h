@@ -30,6 +30,9 @@ public:
     // set before start(). Otherwise the server hashes at the least cost, so
     // that start and sign-in stay quick.
     void useServerPasswordCost() { m_weakPasswordHashes = false; }
+    // Log rules for the server, as QT_LOGGING_RULES takes them; set before
+    // start().
+    void setLogRules(const QString &rules);
 
     // Starts the server with the seed and reads the base address from its
     // first line; false (with the reason in `failure`) when it does not come up.
@@ -48,6 +51,8 @@ public:
     // The SQLite file that holds the server's state.
     QString databasePath() const;
     QString failure() const { return m_failure; }
+    // All the server wrote to its standard error so far: its log.
+    QByteArray log();
 
 private:
     bool launch(const QString &port);
@@ -59,6 +64,7 @@ private:
     QTemporaryDir m_directory;
     QString m_apiBase;
     QString m_failure;
+    QByteArray m_log;
 };
 
 struct Response {
