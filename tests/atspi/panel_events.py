@@ -19,6 +19,8 @@ import pyatspi  # noqa: E402
 
 API = ""
 PANEL = "tavrin-panel"
+# The roles of an object that tells what just changed.
+LIVE_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_NOTIFICATION)
 PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 
 
@@ -102,9 +104,10 @@ class Bus:
         self.events.clear()
 
     def alerted(self, text):
-        """An alert shown, or renamed, with a sentence that starts with `text`."""
+        """The live announcement shown, or renamed, with a sentence that
+        starts with `text`."""
         for kind, source_role, name, detail, data in self.events:
-            if source_role != pyatspi.ROLE_ALERT:
+            if source_role not in LIVE_ROLES:
                 continue
             if kind.startswith("object:state-changed:showing") and detail == 1 \
                     and name.startswith(text):
@@ -256,6 +259,26 @@ class PanelOverAtspi(unittest.TestCase):
         self.assertNotEqual(role(focused), pyatspi.ROLE_FRAME, "the focus fell to the window")
         self.assertIsNotNone(self.card_of(focused),
                              "the focus is on %r, outside any card" % focused.name)
+
+    def test_5_announcement_is_a_notification_orca_speaks(self):
+        # Orca 43, Debian 12's, speaks an object that becomes shown only when
+        # it is a notification; an alert that is not a window it passes over
+        # in silence, so the panel's announcements would never be heard.
+        live = self.find(lambda node: role(node) in LIVE_ROLES)
+        self.assertEqual(len(live), 1, [(node.getRoleName(), node.name) for node in live])
+        self.assertEqual(live[0].getRoleName(), "notification")
+
+    def test_6_every_button_of_a_card_names_its_order_alike(self):
+        # A screen reader reads Latin digits in the voice of another
+        # language; each button says the order's number as its card does.
+        number = place_order("مشتری چاپ")
+        self.wait_for_card(number)
+        card = self.card(number)
+        buttons = [node.name for node in walk(card) if role(node) == pyatspi.ROLE_PUSH_BUTTON]
+        self.assertGreaterEqual(len(buttons), 3, buttons)
+        for name in buttons:
+            with self.subTest(button=name):
+                self.assertTrue(name.endswith(" سفارش " + number), name)
 
 
 if __name__ == "__main__":
