@@ -44,6 +44,19 @@ QString label(const QString &status)
 // 2024-03-19 23:56:40 Iran time: ۲۹ اسفند ۱۴۰۲، ۲۳:۵۶.
 constexpr double created = 1'710'880'000;
 
+// An order of `count` items, "Dish 1" to "Dish <count>", at 1,000 toman each.
+Order orderOf(int count)
+{
+    Order order;
+    order.id = u"o2"_s;
+    order.number = u"1043"_s;
+    order.status = u"preparing"_s;
+    for (int i = 1; i <= count; ++i)
+        order.items.append(item(u"Dish %1"_s.arg(i), 1, 1000));
+    order.total = count * 1000LL;
+    return order;
+}
+
 Order cafeOrder()
 {
     Order order;
@@ -68,6 +81,9 @@ private Q_SLOTS:
     void ticket();
     void typicalOrderFitsOnePage_data();
     void typicalOrderFitsOnePage();
+    void itemLinesAreCapped_data();
+    void itemLinesAreCapped();
+    void hugeOrderPrintsAsACappedOne();
     void orderTextsStayPlainText();
 
 private:
@@ -229,6 +245,60 @@ void KitchenTicketTest::typicalOrderFitsOnePage()
     order.note = u"Leave the cake in the box, no candles"_s;
     const Pdf pdf = print(*KitchenTicket::layout(order, u"کافه باران"_s), page);
     QCOMPARE(pdf.pages, 1);
+}
+
+// As many item lines as the order's card shows, then one line that counts
+// the rest; the total is the whole order's.
+void KitchenTicketTest::itemLinesAreCapped_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("more");
+
+    QTest::newRow("100 items") << 100 << 100 << QString();
+    QTest::newRow("101 items") << 101 << 100 << u"و ۱ قلم دیگر"_s;
+    QTest::newRow("10,000 items") << 10'000 << 100 << u"و ۹٬۹۰۰ قلم دیگر"_s;
+}
+
+void KitchenTicketTest::itemLinesAreCapped()
+{
+    QFETCH(int, items);
+    QFETCH(int, shown);
+    QFETCH(QString, more);
+
+    const Order order = orderOf(items);
+    const QStringList lines = KitchenTicket::layout(order, u"کافه"_s)->toPlainText().split(u'\n');
+    const QStringList itemLines = lines.filter(u"Dish "_s);
+    QCOMPARE(itemLines.size(), shown);
+    QVERIFY(itemLines.last().contains(u"Dish %1"_s.arg(shown)));
+    const qsizetype lastItem = lines.indexOf(itemLines.last());
+    const QStringList moreLines = lines.filter(u"قلم دیگر"_s);
+    qsizetype beforeTotal = lastItem;
+    if (more.isEmpty()) {
+        QVERIFY2(moreLines.isEmpty(), qPrintable(moreLines.join(u'\n')));
+    } else {
+        QCOMPARE(moreLines, QStringList{more});
+        beforeTotal = lines.indexOf(more);
+        QVERIFY(beforeTotal > lastItem);
+    }
+    // The total's cells come after the items, in either order.
+    QVERIFY(lines.indexOf(Fa::money(order.total)) > beforeTotal);
+    QVERIFY(lines.indexOf(u"جمع"_s) > beforeTotal);
+}
+
+// Ten thousand items print on as few pages as a hundred and one, with the
+// whole order's total.
+void KitchenTicketTest::hugeOrderPrintsAsACappedOne()
+{
+    const QPageSize roll(QSizeF(80, 200), QPageSize::Millimeter);
+    const Pdf capped = print(*KitchenTicket::layout(orderOf(101), u"کافه"_s), roll);
+    QVERIFY2(capped.pages > 0, "pdftotext read nothing");
+    const Order huge = orderOf(10'000);
+    const Pdf pdf = print(*KitchenTicket::layout(huge, u"کافه"_s), roll);
+    QCOMPARE(pdf.pages, capped.pages);
+    QCOMPARE(pdf.lines.filter(u"Dish "_s).size(), 100);
+    QVERIFY2(!pdf.lines.filter(u"جمع"_s).filter(Fa::number(huge.total)).isEmpty(),
+             qPrintable(pdf.lines.join(u'\n')));
 }
 
 // Markup in a name or a note is printed as it is written.

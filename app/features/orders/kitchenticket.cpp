@@ -1,6 +1,7 @@
 #include "features/orders/kitchenticket.h"
 
 #include "fa.h"
+#include "features/orders/ordertexts.h"
 #include "features/orders/tickettexts.h"
 #include "models/shorttext.h"
 #include "orderflow.h"
@@ -110,15 +111,20 @@ std::unique_ptr<QTextDocument> layout(const Order &order, const QString &placeTi
     insertRule(cursor);
 
     if (!order.items.isEmpty()) {
-        QTextTable *items = insertAmountRows(cursor, int(order.items.size()));
-        for (int row = 0; row < order.items.size(); ++row) {
-            const OrderItem &item = order.items[row];
+        // As on the card: an order of thousands of lines would print
+        // hundreds of pages and hold the window while they are laid out.
+        const QList<OrderItem> shown = ShortText::shownLines(order.items);
+        QTextTable *items = insertAmountRows(cursor, int(shown.size()));
+        for (int row = 0; row < shown.size(); ++row) {
+            const OrderItem &item = shown[row];
             fillAmountRow(*items, row,
                           Fa::number(item.qty) + TicketTexts::itemTimes() +
                               ShortText::name(item.name),
                           Fa::money(item.lineTotal), text(bodyPoints));
         }
         cursor.movePosition(QTextCursor::End);
+        if (const qsizetype more = order.items.size() - shown.size(); more > 0)
+            insertLine(cursor, Qt::AlignRight, OrderTexts::moreItems(more), text(bodyPoints));
         insertRule(cursor);
     }
     QTextTable *total = insertAmountRows(cursor, 1);

@@ -1,6 +1,7 @@
 #include "features/orders/ordersentence.h"
 
 #include "fa.h"
+#include "features/orders/ordertexts.h"
 #include "models/shorttext.h"
 #include "orderflow.h"
 
@@ -37,7 +38,7 @@ template <typename Line> QStringList lineParts(const QList<Line> &items)
                      Fa::money(item.lineTotal));
     const qsizetype more = items.size() - ShortText::lineLimit;
     if (more > 0)
-        parts.append(u"و "_s + Fa::number(more) + u" قلم دیگر"_s);
+        parts.append(OrderTexts::moreItems(more));
     return parts;
 }
 
@@ -136,7 +137,7 @@ QString arrived(const QList<Order> &fresh, const QString &placeTitle)
     for (const OrderItem &item : order.items.first(std::min(order.items.size(), linesTold)))
         parts.append(Fa::number(item.qty) + u' ' + ShortText::name(item.name));
     if (order.items.size() > linesTold)
-        parts.append(u"و "_s + Fa::number(order.items.size() - linesTold) + u" قلم دیگر"_s);
+        parts.append(OrderTexts::moreItems(order.items.size() - linesTold));
     return parts.join(pause());
 }
 

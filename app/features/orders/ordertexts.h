@@ -2,6 +2,8 @@
 
 // The texts of the orders and their announcements, exactly as users read them.
 
+#include "fa.h"
+
 #include <QString>
 
 namespace OrderTexts {
@@ -25,6 +27,11 @@ inline QString freshOrderTitle()
 inline QString itemTimes()
 {
     return QStringLiteral(" × ");
+}
+// After the item lines shown one by one, the count of the rest: "و ۳ قلم دیگر".
+inline QString moreItems(qsizetype count)
+{
+    return QStringLiteral("و ") + Fa::number(count) + QStringLiteral(" قلم دیگر");
 }
 inline QString lineSeparator()
 {
