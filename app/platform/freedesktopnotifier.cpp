@@ -3,6 +3,7 @@
 #include "freedesktopnotifier.h"
 
 #include "applogging.h"
+#include "desktoptext.h"
 #include "session/sessiontexts.h"
 #include "soundplayer.h"
 
@@ -136,8 +137,9 @@ void FreedesktopNotifier::show(const Notification &notification)
     // The summary is plain text to every service, so it goes as it is.
     Content content{notification, carriesSound, ++m_posts};
     entry.latest = content.post;
-    if (m_serverReadsMarkup.value_or(true))
-        content.notification.body = notification.body.toHtmlEscaped();
+    content.notification.title = DesktopText::withoutControls(notification.title);
+    const QString body = DesktopText::withoutControls(notification.body);
+    content.notification.body = m_serverReadsMarkup.value_or(true) ? body.toHtmlEscaped() : body;
     entry.next = std::move(content);
     if (!entry.sending) {
         entry.sending = true;

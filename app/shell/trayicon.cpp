@@ -1,6 +1,7 @@
 #include "trayicon.h"
 
 #include "appicon.h"
+#include "desktoptext.h"
 #include "features/orders/ordertexts.h"
 
 #include <QMenu>
@@ -70,7 +71,7 @@ void TrayIcon::update()
         lines.append(OrderTexts::offline());
     if (!m_count.isEmpty())
         lines.append(m_count + OrderTexts::waitingSuffix());
-    m_tray->setToolTip(plainToolTip(lines.join(u'\n')));
+    m_tray->setToolTip(plainToolTip(DesktopText::withoutControls(lines.join(u'\n'))));
 }
 
 QString TrayIcon::toolTip() const

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void trayToolTipShowsTextAsWritten_data();
     void trayToolTipShowsTextAsWritten();
     void trayShowsTheOutage();
+    void trayToolTipCarriesNoControlCharacters_data();
+    void trayToolTipCarriesNoControlCharacters();
     void cityEdition_data();
     void cityEdition();
     void titleOfThisBuild();
@@ -142,6 +144,38 @@ void ShellTest::trayToolTipShowsTextAsWritten()
         shown.setPlainText(toolTip);
     QCOMPARE(shown.toPlainText(),
              count.isEmpty() ? title : title + u"\n"_s + count + OrderTexts::waitingSuffix());
+}
+
+// The tooltip goes to the tray host as a D-Bus string, which ends at a NUL.
+void ShellTest::trayToolTipCarriesNoControlCharacters_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("NUL") << u"کافه"_s + QChar(0) + u"باران"_s << u"کافه\uFFFDباران"_s;
+    QTest::newRow("escape") << u"کافه\u001B[2J"_s << u"کافه\uFFFD[2J"_s;
+    QTest::newRow("tab") << u"کافه\tباران"_s << u"کافه باران"_s;
+    QTest::newRow("markup and NUL") << u"<b>"_s + QChar(0) << u"<b>\uFFFD"_s;
+}
+
+void ShellTest::trayToolTipCarriesNoControlCharacters()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+
+    TrayIcon tray(title);
+    tray.setCount(u"۳"_s);
+    const QString toolTip = tray.toolTip();
+    QVERIFY2(
+        std::ranges::none_of(
+            toolTip, [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }),
+        qPrintable(toolTip));
+    QTextDocument read;
+    if (Qt::mightBeRichText(toolTip))
+        read.setHtml(toolTip);
+    else
+        read.setPlainText(toolTip);
+    QCOMPARE(read.toPlainText(), shown + u"\n۳"_s + OrderTexts::waitingSuffix());
 }
 
 void ShellTest::trayShowsTheOutage()
