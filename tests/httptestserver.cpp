@@ -1,5 +1,7 @@
 #include "httptestserver.h"
 
+#include "requestreader.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QSslCertificate>
@@ -38,6 +40,23 @@ QByteArray reasonPhrase(int status)
     default:
         return "Status";
     }
+}
+
+// Far above what any test sends; the reader's limits are not under test here.
+constexpr qsizetype maxHeadBytes = 64 * 1024;
+constexpr qsizetype maxBodyBytes = 64 * 1024 * 1024;
+
+HttpTestServer::Request requestFrom(DevServer::RawRequest raw)
+{
+    HttpTestServer::Request request;
+    request.method = std::move(raw.method);
+    const qsizetype question = raw.target.indexOf('?');
+    request.path = question < 0 ? raw.target : raw.target.left(question);
+    if (question >= 0)
+        request.query = raw.target.mid(question + 1);
+    request.headers = std::move(raw.headers);
+    request.body = std::move(raw.body);
+    return request;
 }
 
 constexpr qint64 paddingPiece = 64 * 1024;
@@ -125,7 +144,10 @@ QUrl HttpTestServer::apiBase() const
 void HttpTestServer::close()
 {
     m_server->close();
-    for (QTcpSocket *socket : m_buffers.keys())
+    QList<QTcpSocket *> sockets;
+    for (const auto &[socket, reader] : m_readers)
+        sockets.append(socket);
+    for (QTcpSocket *socket : sockets)
         socket->abort();
 }
 
@@ -139,10 +161,11 @@ void HttpTestServer::trustTestCertificate()
 void HttpTestServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        m_buffers.insert(socket, {});
+        m_readers.emplace(socket,
+                          std::make_unique<DevServer::RequestReader>(maxHeadBytes, maxBodyBytes));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
+            m_readers.erase(socket);
             socket->deleteLater();
         });
     }
@@ -150,40 +173,26 @@ void HttpTestServer::accept()
 
 void HttpTestServer::readFrom(QTcpSocket *socket)
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    for (;;) {
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
+    using Status = DevServer::RequestReader::Status;
+    if (!m_readers.contains(socket))
+        return;
+    m_readers.at(socket)->append(socket->readAll());
+    // A reply may close the socket, and its reader with it.
+    while (m_readers.contains(socket)) {
+        DevServer::RequestReader &reader = *m_readers.at(socket);
+        const Status status = reader.next();
+        if (status == Status::incomplete)
             return;
-        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-        if (requestLine.size() < 2)
-            return socket->abort();
-        Request request;
-        request.method = requestLine[0];
-        const QByteArray target = requestLine[1];
-        const qsizetype question = target.indexOf('?');
-        request.path = question < 0 ? target : target.left(question);
-        if (question >= 0)
-            request.query = target.mid(question + 1);
-        qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        if (status != Status::complete) {
+            m_readers.erase(socket);
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
         }
-        length = request.header("Content-Length").toLongLong();
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        request.body = buffer.mid(headEnd + 4, length);
-        buffer.remove(0, headEnd + 4 + length);
+        const Request request = requestFrom(reader.take());
         m_requests.append(request);
         respond(socket, request);
-        if (!m_buffers.contains(socket))
-            return;
     }
 }
 

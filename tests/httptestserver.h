@@ -9,11 +9,18 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class QTcpServer;
 class QTcpSocket;
 
-// A loopback HTTP/1.1 server for tests: it records every request and answers
+namespace DevServer {
+class RequestReader;
+}
+
+// A loopback HTTP/1.1 server for tests: it reads requests as strictly as the
+// local city server does, with the same reader, records every request and answers
 // with canned replies, including replies that never come and replies that
 // break off half-way. With TLS it serves the self-signed certificate in
 // tests/tls, which the test process must trust (trustTestCertificate()).
@@ -124,7 +131,7 @@ private:
     Transport m_transport;
     QList<Reply> m_queue;
     QList<Request> m_requests;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    std::unordered_map<QTcpSocket *, std::unique_ptr<DevServer::RequestReader>> m_readers;
     QHash<QByteArray, int> m_written; // by request path
     QHash<QByteArray, int> m_owed;    // by request path
     qint64 m_paddingSent = 0;
