@@ -8,7 +8,7 @@ namespace {
 
 // A chunk-size line is a few hex digits and perhaps an extension; anything
 // much longer is not one.
-constexpr qsizetype maxChunkLineBytes = 1024;
+constexpr qsizetype maxChunkLineBytes = 4 * 1024;
 // Digits of a length that is surely over any limit, and still fits a qint64.
 constexpr qsizetype maxLengthDigits = 15;
 
@@ -22,14 +22,56 @@ bool isToken(QByteArrayView text)
     });
 }
 
+bool isOptionalSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Only space and tab are optional white space around values; other bytes
+// that QByteArray::trimmed() drops (\v, \f, CR, LF) stay and make a value
+// invalid.
+QByteArrayView withoutOptionalSpace(QByteArrayView text)
+{
+    while (!text.isEmpty() && isOptionalSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isOptionalSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Visible characters, spaces, tabs and bytes past ASCII; no other control.
+bool isFieldValue(QByteArrayView text)
+{
+    return std::ranges::none_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7f;
+    });
+}
+
+// "name: value", the value without its optional white space. Also refuses
+// folded lines, which start with white space.
+bool readFieldLine(QByteArrayView line, std::pair<QByteArray, QByteArray> *field)
+{
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || !isToken(line.first(colon)))
+        return false;
+    const QByteArrayView value = withoutOptionalSpace(line.sliced(colon + 1));
+    if (!isFieldValue(value))
+        return false;
+    *field = {line.first(colon).toByteArray(), value.toByteArray()};
+    return true;
+}
+
+bool isDigit(char c, int base)
+{
+    return (c >= '0' && c <= '9') ||
+           (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
 bool isDigits(QByteArrayView text, int base)
 {
-    if (text.isEmpty())
-        return false;
-    return std::ranges::all_of(text, [base](char c) {
-        return (c >= '0' && c <= '9') ||
-               (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-    });
+    return !text.isEmpty() &&
+           std::ranges::all_of(text, [base](char c) { return isDigit(c, base); });
 }
 
 // The comma-separated items of every value, trimmed and in lower case.
@@ -38,9 +80,63 @@ QList<QByteArray> listItems(const QList<QByteArray> &values)
     QList<QByteArray> items;
     for (const QByteArray &value : values) {
         for (const QByteArray &item : value.split(','))
-            items.append(item.trimmed().toLower());
+            items.append(withoutOptionalSpace(item).toByteArray().toLower());
     }
     return items;
+}
+
+qsizetype skipOptionalSpace(QByteArrayView text, qsizetype at)
+{
+    while (at < text.size() && isOptionalSpace(text[at]))
+        ++at;
+    return at;
+}
+
+qsizetype skipToken(QByteArrayView text, qsizetype at)
+{
+    while (at < text.size() && isToken(text.sliced(at, 1)))
+        ++at;
+    return at;
+}
+
+// Where the quoted string starting at `at` ends, or -1 when it does not.
+qsizetype skipQuotedString(QByteArrayView text, qsizetype at)
+{
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '"')
+            return at + 1;
+        if (text[at] == '\\')
+            ++at;
+        if (at >= text.size() || !isFieldValue(text.sliced(at, 1)))
+            return -1;
+    }
+    return -1;
+}
+
+// What may follow a chunk's size: `;name` or `;name=value` any number of
+// times, with spaces or tabs around the ";" and "=".
+bool isChunkExtensions(QByteArrayView text)
+{
+    qsizetype at = skipOptionalSpace(text, 0);
+    while (at < text.size()) {
+        if (text[at] != ';')
+            return false;
+        const qsizetype nameStart = skipOptionalSpace(text, at + 1);
+        at = skipToken(text, nameStart);
+        if (at == nameStart)
+            return false;
+        at = skipOptionalSpace(text, at);
+        if (at < text.size() && text[at] == '=') {
+            const qsizetype valueStart = skipOptionalSpace(text, at + 1);
+            at = valueStart < text.size() && text[valueStart] == '"'
+                     ? skipQuotedString(text, valueStart)
+                     : skipToken(text, valueStart);
+            if (at <= valueStart)
+                return false;
+            at = skipOptionalSpace(text, at);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -150,12 +246,15 @@ RequestReader::Status RequestReader::readHead()
     m_buffer.remove(0, end + 4);
 
     // Lines end in CRLF; a bare CR or LF anywhere in the head is refused.
-    const QList<QByteArray> lines = head.split('\n');
     if (head.count('\n') != head.count("\r\n") || head.count('\r') != head.count("\r\n"))
         return Status::malformed;
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (lines.first().count(' ') != 2 || requestLine.size() != 3 || !isToken(requestLine[0]) ||
-        !requestLine[1].startsWith('/'))
+    const QList<QByteArray> lines = head.split('\n');
+    // Exactly "METHOD SP target SP version": no white space before, after
+    // or doubled.
+    const QByteArray firstLine =
+        lines.first().endsWith('\r') ? lines.first().chopped(1) : lines.first();
+    const QList<QByteArray> requestLine = firstLine.split(' ');
+    if (requestLine.size() != 3 || !isToken(requestLine[0]) || !requestLine[1].startsWith('/'))
         return Status::malformed;
     const QByteArray version = requestLine[2];
     if (version != "HTTP/1.1" && version != "HTTP/1.0")
@@ -163,16 +262,11 @@ RequestReader::Status RequestReader::readHead()
     m_request.method = requestLine[0];
     m_request.target = requestLine[1];
 
-    for (QByteArray line : lines.sliced(1)) {
-        line = line.endsWith('\r') ? line.chopped(1) : line;
-        const qsizetype colon = line.indexOf(':');
-        // Also refuses folded lines, which start with white space.
-        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
+    for (const QByteArray &line : lines.sliced(1)) {
+        std::pair<QByteArray, QByteArray> field;
+        if (!readFieldLine(line.endsWith('\r') ? line.chopped(1) : line, &field))
             return Status::malformed;
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (value.contains('\0'))
-            return Status::malformed;
-        m_request.headers.append({line.left(colon), value});
+        m_request.headers.append(std::move(field));
     }
 
     const QList<QByteArray> connection = listItems(m_request.headerValues("connection"));
@@ -220,9 +314,14 @@ RequestReader::Status RequestReader::readChunkSize()
     QByteArray line;
     if (!takeLine(&line))
         return m_buffer.size() > maxChunkLineBytes ? Status::malformed : Status::incomplete;
-    const qsizetype extension = line.indexOf(';');
-    const QByteArray size = (extension < 0 ? line : line.left(extension)).trimmed();
-    if (!isDigits(size, 16))
+    // However much arrived at once, a longer line is no more a chunk-size line.
+    if (line.size() > maxChunkLineBytes)
+        return Status::malformed;
+    qsizetype digits = 0;
+    while (digits < line.size() && isDigit(line[digits], 16))
+        ++digits;
+    const QByteArray size = line.left(digits);
+    if (size.isEmpty() || !isChunkExtensions(QByteArrayView(line).sliced(digits)))
         return Status::malformed;
     if (size.size() > maxLengthDigits ||
         size.toLongLong(nullptr, 16) > m_maxBodyBytes - m_request.body.size())
@@ -266,6 +365,11 @@ RequestReader::Status RequestReader::readTrailer()
         m_part = Part::done;
         return Status::incomplete;
     }
+    // Each line must be a field: a request line that came early, before the
+    // empty line that ends the trailers, must not pass for one.
+    std::pair<QByteArray, QByteArray> field;
+    if (!readFieldLine(line, &field))
+        return Status::malformed;
     m_trailerBytes += line.size() + 2;
     return m_trailerBytes > m_maxHeadBytes ? Status::headTooLarge : Status::incomplete;
 }
