@@ -12,9 +12,9 @@ namespace DevServer {
 
 namespace {
 
-// What the socket buffers before it is read; the reader holds the rest, so a
-// connection never holds much more than the request limits.
-constexpr qint64 socketBufferBytes = 64 * 1024;
+// Read from the socket at a time; the reader holds the rest, so a connection
+// never holds much more than the request limits.
+constexpr qsizetype readPieceBytes = 64 * 1024;
 // A closing connection whose client does not take the last reply is dropped.
 constexpr auto closingGrace = 5s;
 // After refusing a request the connection reads on, throwing the bytes away,
@@ -56,7 +56,7 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Handler handler,
+HttpConnection::HttpConnection(HttpSocket *socket, const HttpLimits &limits, Handler handler,
                                QObject *parent)
     : QObject(parent)
     , m_socket(socket)
@@ -64,37 +64,59 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpLimits &limits, Han
     , m_handler(std::move(handler))
     , m_idleTimeout(limits.idleTimeout)
     , m_requestTimeout(limits.requestTimeout)
+    , m_maxUnsentBytes(limits.maxUnsentBytes)
     , m_drainLimit(2 * limits.maxBodyBytes)
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] { m_draining ? finish() : drop(); });
     m_timeout.start(m_idleTimeout);
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(socketBufferBytes);
-    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::gone);
+    connect(m_socket, &HttpSocket::readyRead, this, &HttpConnection::serve);
+    connect(m_socket, &HttpSocket::bytesWritten, this, &HttpConnection::resumeWhenDrained);
+    connect(m_socket, &HttpSocket::closed, this, &HttpConnection::gone);
     // Bytes may have come with the connection already.
-    QTimer::singleShot(0, this, &HttpConnection::readAvailable);
+    QTimer::singleShot(0, this, &HttpConnection::serve);
 }
 
-void HttpConnection::readAvailable()
+void HttpConnection::serve()
 {
+    if (m_gone)
+        return;
     if (m_draining) {
-        m_drainLimit -= m_socket->readAll().size();
-        if (m_drainLimit < 0)
-            finish();
+        discardInput();
         return;
     }
-    // While a reply is awaited, what follows stays in the socket's bounded
-    // buffer and the client is held back by TCP.
-    if (m_finishing || m_answering)
+    // While a reply is awaited, or while the client leaves its replies
+    // untaken, what follows stays with TCP and the client is held back.
+    if (m_finishing || m_answering) {
+        m_socket->setReading(false);
         return;
-    m_reader.append(m_socket->readAll());
-    switch (m_reader.next()) {
+    }
+    if (m_socket->bytesToWrite() > m_maxUnsentBytes) {
+        m_heldBack = true;
+        m_socket->setReading(false);
+        return;
+    }
+    // The requests already read come first; only then more bytes.
+    RequestReader::Status status = m_reader.next();
+    if (status == RequestReader::Status::incomplete) {
+        m_reader.append(m_socket->read(readPieceBytes));
+        status = m_reader.next();
+    }
+    if (m_gone)
+        return;
+    switch (status) {
     case RequestReader::Status::incomplete:
+        // Every whole request has been answered; the rest can never be.
+        if (m_socket->atEnd()) {
+            finish();
+            return;
+        }
+        m_socket->setReading(true);
         watchRequestStart();
         return;
     case RequestReader::Status::complete: {
+        m_socket->setReading(false);
         RawRequest request = m_reader.take();
         request.client = m_socket->peerAddress().toString();
         m_requestStarted = false;
@@ -121,6 +143,21 @@ void HttpConnection::readAvailable()
     }
 }
 
+void HttpConnection::resumeWhenDrained()
+{
+    if (m_heldBack && m_socket->bytesToWrite() <= m_maxUnsentBytes) {
+        m_heldBack = false;
+        serve();
+    }
+}
+
+void HttpConnection::discardInput()
+{
+    m_drainLimit -= m_socket->read(readPieceBytes).size();
+    if (m_drainLimit < 0 || m_socket->atEnd())
+        finish();
+}
+
 void HttpConnection::answer(const Reply &reply, bool keepAlive, bool withBody)
 {
     m_answering = false;
@@ -133,8 +170,8 @@ void HttpConnection::answer(const Reply &reply, bool keepAlive, bool withBody)
     }
     m_timeout.start(m_idleTimeout);
     // The next request may be in already. Read later, not from here: a reply
-    // that was ready at once is answered from within readAvailable().
-    QMetaObject::invokeMethod(this, &HttpConnection::readAvailable, Qt::QueuedConnection);
+    // that was ready at once is answered from within serve().
+    QMetaObject::invokeMethod(this, &HttpConnection::serve, Qt::QueuedConnection);
 }
 
 void HttpConnection::watchRequestStart()
@@ -147,9 +184,13 @@ void HttpConnection::watchRequestStart()
     m_timeout.start(m_requestTimeout);
 }
 
-bool HttpConnection::isIdle() const
+HttpConnection::Activity HttpConnection::activity() const
 {
-    return !m_requestStarted && !m_answering && !m_finishing;
+    if (m_answering || m_socket->bytesToWrite() > 0)
+        return Activity::busy;
+    if (m_requestStarted || m_finishing)
+        return Activity::waiting;
+    return Activity::idle;
 }
 
 void HttpConnection::drop()
@@ -190,7 +231,8 @@ void HttpConnection::refuse(int status, const QString &message)
     m_finishing = true;
     m_draining = true;
     m_timeout.start(drainTime);
-    readAvailable();
+    m_socket->setReading(true);
+    discardInput();
 }
 
 void HttpConnection::finish()
@@ -198,9 +240,10 @@ void HttpConnection::finish()
     m_finishing = true;
     m_draining = false;
     m_timeout.stop();
-    m_socket->disconnectFromHost();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        QTimer::singleShot(closingGrace, m_socket, &QTcpSocket::abort);
+    m_socket->setReading(false);
+    m_socket->closeAfterWriting();
+    if (m_socket->isOpen())
+        QTimer::singleShot(closingGrace, m_socket, &HttpSocket::abort);
 }
 
 } // namespace DevServer

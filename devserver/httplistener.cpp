@@ -1,10 +1,10 @@
 #include "httplistener.h"
 
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
 
 #include <sys/resource.h>
@@ -38,8 +38,9 @@ HttpListener::HttpListener(const HttpLimits &limits, HttpConnection::Handler han
     , m_limits(limits)
     , m_handler(std::move(handler))
     , m_maxConnections(std::max(1, std::min(limits.maxConnections, connectionsTheProcessCanOpen())))
+    , m_maxConnectionsPerPeer(std::max(1, std::min(limits.maxConnectionsPerPeer, m_maxConnections)))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpListener::acceptPending);
+    m_server.accepted = [this](qintptr descriptor) { accept(descriptor); };
     connect(&m_server, &QTcpServer::acceptError, this, &HttpListener::pauseAfterAcceptError);
 }
 
@@ -48,30 +49,46 @@ quint16 HttpListener::listen(const QHostAddress &address, quint16 port)
     return m_server.listen(address, port) ? m_server.serverPort() : 0;
 }
 
-void HttpListener::acceptPending()
+void HttpListener::accept(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_connections.size() >= m_maxConnections && !makeRoom()) {
-            socket->abort();
-            delete socket;
-            continue;
-        }
-        auto *connection = new HttpConnection(socket, m_limits, m_handler, this);
-        m_connections.append(connection);
-        connect(connection, &HttpConnection::closed, this,
-                [this, connection] { m_connections.removeOne(connection); });
+    auto *socket = new HttpSocket(descriptor);
+    if (!makeRoomFor(socket->peerAddress())) {
+        delete socket;
+        return;
     }
+    auto *connection = new HttpConnection(socket, m_limits, m_handler, this);
+    m_connections.append(connection);
+    connect(connection, &HttpConnection::closed, this,
+            [this, connection] { m_connections.removeOne(connection); });
 }
 
-bool HttpListener::makeRoom()
+bool HttpListener::makeRoomFor(const QHostAddress &peer)
 {
-    const auto idle = std::ranges::find_if(m_connections, &HttpConnection::isIdle);
-    if (idle == m_connections.end())
-        return false;
-    HttpConnection *connection = *idle;
-    m_connections.erase(idle);
-    connection->drop();
+    QList<HttpConnection *> fromPeer;
+    std::ranges::copy_if(
+        m_connections, std::back_inserter(fromPeer),
+        [&](const HttpConnection *connection) { return connection->peer() == peer; });
+    if (fromPeer.size() >= m_maxConnectionsPerPeer)
+        return dropOldestOf(fromPeer);
+    if (m_connections.size() >= m_maxConnections)
+        return dropOldestOf(m_connections);
     return true;
+}
+
+bool HttpListener::dropOldestOf(const QList<HttpConnection *> &connections)
+{
+    for (const auto activity :
+         {HttpConnection::Activity::idle, HttpConnection::Activity::waiting}) {
+        const auto found = std::ranges::find_if(
+            connections, [activity](const HttpConnection *c) { return c->activity() == activity; });
+        if (found != connections.end()) {
+            HttpConnection *connection = *found;
+            m_connections.removeOne(connection);
+            connection->drop();
+            return true;
+        }
+    }
+    return false;
 }
 
 void HttpListener::pauseAfterAcceptError()
