@@ -20,7 +20,8 @@ ItemDelegate {
     palette.highlightedText: box ? box.palette.highlightedText : palette.highlightedText
     font.weight: box && box.currentIndex === index ? Font.DemiBold : Font.Normal
     Accessible.name: text
-    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.onPressAction: if (enabled)
+        clicked()
 
     // Choices can be names from the server: plain text, cut short when long.
     contentItem: PlainLabel {
@@ -35,7 +36,6 @@ ItemDelegate {
     background: Rectangle {
         implicitWidth: 100
         implicitHeight: 40
-        color: choice.down ? Theme.border
-             : choice.highlighted || choice.visualFocus ? Theme.accentSoft : "transparent"
+        color: choice.down ? Theme.border : choice.highlighted || choice.visualFocus ? Theme.accentSoft : "transparent"
     }
 }

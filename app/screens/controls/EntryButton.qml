@@ -19,16 +19,15 @@ Item {
     signal clicked
 
     implicitWidth: label.implicitWidth + label.anchors.leftMargin + label.anchors.rightMargin
-    implicitHeight: Math.max(face.implicitHeight,
-                             label.implicitHeight + label.anchors.topMargin
-                             + label.anchors.bottomMargin)
+    implicitHeight: Math.max(face.implicitHeight, label.implicitHeight + label.anchors.topMargin + label.anchors.bottomMargin)
     activeFocusOnTab: true
     opacity: !enabled ? 0.5 : down ? 0.7 : 1
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.focusable: true
     // A screen reader's press is one click.
-    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.onPressAction: if (enabled)
+        clicked()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -45,7 +44,8 @@ Item {
             clicked();
         }
     }
-    onActiveFocusChanged: if (!activeFocus) spaceHeld = false
+    onActiveFocusChanged: if (!activeFocus)
+        spaceHeld = false
 
     PillFace {
         id: face

@@ -82,7 +82,8 @@ Rectangle {
         highlightMoveDuration: 0
         Accessible.role: Accessible.List
         Accessible.name: "پوشه‌ها و فایل‌ها"
-        ScrollBar.vertical: PageScrollBar {}
+        ScrollBar.vertical: PageScrollBar {
+        }
 
         model: FolderListModel {
             id: folderModel
@@ -159,8 +160,7 @@ Rectangle {
                 }
             }
             background: Rectangle {
-                color: entry.highlighted || entry.down ? Theme.accentSoft
-                     : entry.hovered ? Theme.bg : "transparent"
+                color: entry.highlighted || entry.down ? Theme.accentSoft : entry.hovered ? Theme.bg : "transparent"
                 radius: 6
             }
         }

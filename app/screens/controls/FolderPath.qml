@@ -60,7 +60,8 @@ RowLayout {
         rightPadding: 8
         hoverEnabled: true
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) clicked()
+        Accessible.onPressAction: if (enabled)
+            clicked()
 
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

@@ -5,7 +5,7 @@ import QtQuick.Window
 // part (or the control outside the parts) with the keyboard focus. Parts of
 // the page built only while within reach ask isNear() where they stand, and
 // mark themselves with a property `reachPart` that is true.
-//
+
 // A part judges where it stands once the page has settled: a layout may move
 // things several times before it is done, and a part that was built or taken
 // down meanwhile would move them again.
@@ -30,8 +30,7 @@ QtObject {
     property bool keeping: false
 
     function isNear(top, bottom) {
-        return bottom > shownY - distance && top < shownY + page.height + distance
-            || bottom > focusSpan.x - distance && top < focusSpan.y + distance;
+        return bottom > shownY - distance && top < shownY + page.height + distance || bottom > focusSpan.x - distance && top < focusSpan.y + distance;
     }
 
     // Scrolls by `delta` while the page is laid out, so that what is shown

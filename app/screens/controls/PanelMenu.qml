@@ -23,7 +23,8 @@ Pill {
         id: entry
 
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) triggered()
+        Accessible.onPressAction: if (enabled)
+            triggered()
         contentItem: PlainLabel {
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter

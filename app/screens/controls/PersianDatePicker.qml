@@ -9,7 +9,7 @@ import Tavrin.Core
 // the day that opens its month. Choosing a day emits `picked` with the
 // instant at 12:00 Iran time on it; `value` itself is left alone, so bind it
 // to where the day is kept and write that on `picked`.
-//
+
 // In the month: the arrow keys move the day, Page Up and Page Down the
 // month, Return or Space chooses, Escape closes.
 RowLayout {
@@ -247,7 +247,8 @@ RowLayout {
                             Accessible.ignored: day === 0
                             Accessible.name: modelData.name
                             Accessible.selected: isChosen
-                            Accessible.onPressAction: if (enabled) clicked()
+                            Accessible.onPressAction: if (enabled)
+                                clicked()
                             onClicked: picker.choose(day)
 
                             contentItem: Text {
@@ -257,14 +258,12 @@ RowLayout {
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: Theme.body
                                 font.bold: cell.isToday || cell.isChosen
-                                color: cell.isChosen ? Theme.onAccent
-                                     : cell.isToday ? Theme.accentText : Theme.ink
+                                color: cell.isChosen ? Theme.onAccent : cell.isToday ? Theme.accentText : Theme.ink
                             }
 
                             background: Rectangle {
                                 radius: width / 2
-                                color: cell.isChosen ? Theme.accent
-                                     : cell.hovered ? Theme.accentSoft : "transparent"
+                                color: cell.isChosen ? Theme.accent : cell.hovered ? Theme.accentSoft : "transparent"
                                 border.color: Theme.accent
                                 border.width: cell.isToday && !cell.isChosen ? 1.5 : 0
 

@@ -11,10 +11,8 @@ Button {
     property int kind: ButtonKind.Quiet
     readonly property alias textColor: face.textColor
 
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: 14
     rightPadding: 14
     topPadding: 6
@@ -23,7 +21,8 @@ Button {
     opacity: !enabled ? 0.5 : down ? 0.7 : 1
     Accessible.name: text
     // A screen reader's press is one click.
-    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.onPressAction: if (enabled)
+        clicked()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -24,8 +24,7 @@ Rectangle {
 
     implicitHeight: 34
     radius: 9
-    color: kind === ButtonKind.Primary ? Theme.accent
-         : kind === ButtonKind.Selected ? Theme.ink : Theme.surface
+    color: kind === ButtonKind.Primary ? Theme.accent : kind === ButtonKind.Selected ? Theme.ink : Theme.surface
     border.color: {
         switch (kind) {
         case ButtonKind.Primary:

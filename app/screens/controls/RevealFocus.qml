@@ -23,8 +23,7 @@ QtObject {
         const top = item.mapToItem(view.contentItem, 0, 0).y - margin;
         const bottom = top + item.height + 2 * margin;
         const first = view.originY - view.topMargin;
-        const last = Math.max(first, view.originY + view.contentHeight + view.bottomMargin
-                                     - view.height);
+        const last = Math.max(first, view.originY + view.contentHeight + view.bottomMargin - view.height);
         if (top < view.contentY)
             view.contentY = Math.max(first, top);
         else if (bottom > view.contentY + view.height)

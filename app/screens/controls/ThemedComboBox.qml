@@ -11,16 +11,15 @@ ComboBox {
 
     // The Basic style measures its widest choice only in a text field; the
     // shown choice here is a label, so that measure is taken here.
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            (implicitContentWidthPolicy === ComboBox.WidestText
-                             ? widestChoiceWidth : implicitContentWidth) + leftPadding + rightPadding)
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, (implicitContentWidthPolicy === ComboBox.WidestText ? widestChoiceWidth : implicitContentWidth) + leftPadding + rightPadding)
     readonly property real widestChoiceWidth: {
         let widest = 0;
         for (let i = 0; model && i < count; ++i)
             widest = Math.max(widest, choiceMetrics.advanceWidth(textAt(i)));
         return Math.ceil(widest) + contentItem.leftPadding + contentItem.rightPadding;
     }
-    Accessible.onPressAction: if (enabled) popup.open()
+    Accessible.onPressAction: if (enabled)
+        popup.open()
     delegate: Component {
         ChoiceItem {
             box: combo
@@ -64,5 +63,6 @@ ComboBox {
         font: combo.font
     }
 
-    FocusRing {}
+    FocusRing {
+    }
 }

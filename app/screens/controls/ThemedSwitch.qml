@@ -6,8 +6,14 @@ import Tavrin
 // otherwise. A screen reader's press or toggle is one click.
 Switch {
     Accessible.name: text
-    Accessible.onPressAction: if (enabled) { toggle(); toggled(); }
-    Accessible.onToggleAction: if (enabled) { toggle(); toggled(); }
+    Accessible.onPressAction: if (enabled) {
+        toggle();
+        toggled();
+    }
+    Accessible.onToggleAction: if (enabled) {
+        toggle();
+        toggled();
+    }
     palette.dark: Theme.accent
     palette.midlight: Theme.border
     palette.mid: Theme.border
@@ -16,5 +22,6 @@ Switch {
     palette.windowText: Theme.ink
     palette.highlight: Theme.accent
 
-    FocusRing {}
+    FocusRing {
+    }
 }

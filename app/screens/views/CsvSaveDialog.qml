@@ -10,7 +10,7 @@ import Tavrin.Core
 // shown: the path to the listed folder, its folders and CSV files, and the
 // file's name, which moving between folders keeps. What a name means, where
 // the dialog starts and why a save failed are the saving's to say.
-//
+
 // Keyboard: the name field has the focus first; Return saves, Escape
 // closes. In the list, the arrow keys move, Return or Space opens a folder
 // or takes a file's name, Backspace goes to the folder above.
@@ -119,7 +119,8 @@ Dialog {
             enabled: !dialog.saving.busy
             onFolderChosen: path => dialog.saving.openFolder(path)
             onFileChosen: name => dialog.saving.name = name
-            onUpWanted: if (dialog.saving.canGoUp) dialog.saving.goUp()
+            onUpWanted: if (dialog.saving.canGoUp)
+                dialog.saving.goUp()
         }
 
         PlainLabel {

@@ -7,7 +7,7 @@ import Tavrin.Core
 // The menu tab: the chosen place's menu grouped by category. Everyone can
 // switch an item's stock; the owner also edits names and prices, removes and
 // adds items, and publishes the menu with one save.
-//
+
 // Each group comes in pieces of a few items, and a piece builds its rows
 // only while it is near what the page shows or near the keyboard focus;
 // otherwise it keeps their height. So a long menu opens as fast as a short
@@ -80,7 +80,7 @@ Item {
             placeholderText: "نام"
             onTextEdited: Store.menu.setField(row.key, MenuEditor.Field.name, text)
 
-            Binding on text {
+            Binding on text  {
                 value: row.name
                 when: !nameField.activeFocus
                 restoreMode: Binding.RestoreNone
@@ -101,7 +101,7 @@ Item {
                     text = row.price;
             }
 
-            Binding on text {
+            Binding on text  {
                 value: Store.menu.shownPrice(row.price)
                 when: !priceField.activeFocus
                 restoreMode: Binding.RestoreNone
@@ -183,9 +183,7 @@ Item {
         // Built while it holds the keyboard focus or stands within reach;
         // until the page has settled, while its rows are among those that
         // fill the page.
-        readonly property bool built: kept || reach.focusPart === piece
-                                      || (isNaN(settled.x) ? firstRow < view.openingRows
-                                                           : reach.isNear(settled.x, settled.y))
+        readonly property bool built: kept || reach.focusPart === piece || (isNaN(settled.x) ? firstRow < view.openingRows : reach.isNear(settled.x, settled.y))
         // The height of the rows when last built, kept once they are gone;
         // -1 when not known, or items came or went since.
         property real builtHeight: -1
@@ -202,8 +200,7 @@ Item {
         }
 
         Layout.fillWidth: true
-        Layout.preferredHeight: built ? -1
-                              : builtHeight >= 0 ? builtHeight : size * view.rowPitch - spacing
+        Layout.preferredHeight: built ? -1 : builtHeight >= 0 ? builtHeight : size * view.rowPitch - spacing
         spacing: 6
 
         Component.onCompleted: Qt.callLater(settle)
@@ -262,7 +259,7 @@ Item {
                 text: "تغییر ذخیره‌نشده داری"
             }
             Pill {
-                    kind: ButtonKind.Quiet
+                kind: ButtonKind.Quiet
                 text: "بازخوانی منو"
                 onClicked: Store.menu.reload()
             }
@@ -327,8 +324,7 @@ Item {
                         // follows it.
                         Piece {
                             card: group
-                            kept: !view.owner && group.index === groups.count - 1
-                                  && index === pieceList.count - 1
+                            kept: !view.owner && group.index === groups.count - 1 && index === pieceList.count - 1
                         }
                     }
                 }
@@ -374,7 +370,7 @@ Item {
                 Pill {
                     id: categoryButton
                     objectName: "categoryButton"
-                        kind: ButtonKind.Quiet
+                    kind: ButtonKind.Quiet
                     text: "دسته‌ها"
                     onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
 
@@ -397,7 +393,8 @@ Item {
                                 required property string modelData
 
                                 text: modelData
-                                Accessible.onPressAction: if (enabled) clicked()
+                                Accessible.onPressAction: if (enabled)
+                                    clicked()
                                 onTriggered: view.newCategory = modelData
                             }
 
@@ -408,7 +405,7 @@ Item {
                 }
             }
             Pill {
-                    kind: ButtonKind.Plain
+                kind: ButtonKind.Plain
                 text: "افزودن به منو"
                 onClicked: {
                     if (Store.menu.add(view.newName, view.newPrice, view.newCategory)) {
@@ -422,7 +419,7 @@ Item {
         Pill {
             objectName: "saveMenuButton"
             visible: view.owner
-                kind: ButtonKind.Primary
+            kind: ButtonKind.Primary
             text: "ذخیرهٔ منو"
             enabled: Store.menu.dirty && !Store.menu.saving
             onClicked: Store.menu.save()

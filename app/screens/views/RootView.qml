@@ -5,7 +5,7 @@ import Tavrin.Core
 // The window's content: the screen of the store's phase, and over every
 // screen the toast, the confirmation question and the reason sheet, each
 // made when first needed.
-//
+
 // The server screen, which a first launch opens on, is built from Qt Quick
 // items alone, so that the first frame does not wait for Qt Quick Controls;
 // the other screens (ThemedScreens) and the overlays load them when they are

@@ -113,7 +113,8 @@ Item {
         clip: true
         ScrollBar.vertical: PageScrollBar {
             objectName: "pageScrollBar"
-            onPressedChanged: if (pressed) view.showTop = false
+            onPressedChanged: if (pressed)
+                view.showTop = false
         }
 
         RevealFocus {
@@ -229,12 +230,19 @@ Item {
                         spacing: 10
 
                         Repeater {
-                            model: [
-                                {value: Store.sales.summary.completedValue, label: "ارزش سفارش‌های تحویل‌شده"},
-                                {value: Store.sales.summary.completedCount, label: "سفارش تحویل‌شده"},
-                                {value: Store.sales.summary.completedAverage, label: "میانگین هر سفارش"},
-                                {value: Store.sales.summary.notDelivered, label: "رد شده · لغو شده · بی‌پاسخ"},
-                            ]
+                            model: [{
+                                    "value": Store.sales.summary.completedValue,
+                                    "label": "ارزش سفارش‌های تحویل‌شده"
+                                }, {
+                                    "value": Store.sales.summary.completedCount,
+                                    "label": "سفارش تحویل‌شده"
+                                }, {
+                                    "value": Store.sales.summary.completedAverage,
+                                    "label": "میانگین هر سفارش"
+                                }, {
+                                    "value": Store.sales.summary.notDelivered,
+                                    "label": "رد شده · لغو شده · بی‌پاسخ"
+                                },]
 
                             Stat {
                                 required property var modelData

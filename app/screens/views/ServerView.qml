@@ -20,8 +20,7 @@ Entry {
         focus: true
         text: Store.serverText
         placeholderText: "https://…"
-        inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-                          | Qt.ImhNoPredictiveText
+        inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
         Accessible.name: "نشانی سرور"
         onTextEdited: Store.serverText = text
         onAccepted: Store.saveServer()

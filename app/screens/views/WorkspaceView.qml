@@ -10,8 +10,7 @@ import Tavrin.Core
 Item {
     id: workspace
 
-    readonly property bool bannerShown: Store.showsNewOrderBanner(Store.orders.waiting, Store.tab,
-                                                                  Store.history.shown)
+    readonly property bool bannerShown: Store.showsNewOrderBanner(Store.orders.waiting, Store.tab, Store.history.shown)
     readonly property bool elsewhereShown: Store.watches.elsewhereBanner !== ""
     // What the tab's screen leaves free at its top for the banners.
     readonly property real bannerInset: bannerShown || elsewhereShown ? banners.height + 8 : 0
@@ -26,7 +25,8 @@ Item {
         topPadding: 8
         bottomPadding: 8
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) clicked()
+        Accessible.onPressAction: if (enabled)
+            clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
 
@@ -43,7 +43,8 @@ Item {
             color: Theme.warning
         }
 
-        FocusRing {}
+        FocusRing {
+        }
     }
 
     // A tab of the workspace, drawn as the panel's button. A button cannot
@@ -54,10 +55,8 @@ Item {
         property int kind: ButtonKind.Quiet
 
         checkable: false
-        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                implicitContentWidth + leftPadding + rightPadding)
-        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                                 implicitContentHeight + topPadding + bottomPadding)
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         leftPadding: 14
         rightPadding: 14
         topPadding: 6
@@ -65,7 +64,8 @@ Item {
         font.weight: Font.Medium
         opacity: down ? 0.7 : 1
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) clicked()
+        Accessible.onPressAction: if (enabled)
+            clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
 
@@ -140,8 +140,7 @@ Item {
                     font.pixelSize: Theme.title2
                     font.weight: Font.Black
                     color: Theme.ink
-                    text: "پنل کسب‌وکار " + "<font color=\"" + Theme.accentText + "\">"
-                          + Theme.cityName + "</font>"
+                    text: "پنل کسب‌وکار " + "<font color=\"" + Theme.accentText + "\">" + Theme.cityName + "</font>"
                     Accessible.name: "پنل کسب‌وکار " + Theme.cityName
                 }
                 Item {
@@ -169,7 +168,8 @@ Item {
                     objectName: "roleChip"
                     text: Store.place.roleName
                 }
-                PanelMenu {}
+                PanelMenu {
+                }
             }
 
             RowLayout {
@@ -273,11 +273,14 @@ Item {
                 anchors.fill: parent
                 sourceComponent: {
                     switch (Store.tab) {
-                    case Store.Tab.menu: return menuTab
-                    case Store.Tab.sales: return salesTab
-                    case Store.Tab.settings: return settingsTab
+                    case Store.Tab.menu:
+                        return menuTab;
+                    case Store.Tab.sales:
+                        return salesTab;
+                    case Store.Tab.settings:
+                        return settingsTab;
                     }
-                    return ordersTab
+                    return ordersTab;
                 }
             }
         }
