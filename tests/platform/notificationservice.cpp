@@ -10,6 +10,8 @@
 // Options: --capabilities a,b,c. It ends when its standard input closes, so
 // that it never outlives the test that started it.
 
+#include "standinlife.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -17,11 +19,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QVariantMap>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -191,17 +191,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
-    std::puts("ready");
-    std::fflush(stdout);
-    return app.exec();
+    return StandInLife::runUntilInputCloses(app);
 }
 
 #include "notificationservice.moc"

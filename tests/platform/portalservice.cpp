@@ -8,16 +8,16 @@
 // (unset: the portal knows no such setting). It ends when its standard input
 // closes, so that it never outlives the test that started it.
 
+#include "standinlife.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QHash>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -101,17 +101,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
-    std::puts("ready");
-    std::fflush(stdout);
-    return app.exec();
+    return StandInLife::runUntilInputCloses(app);
 }
 
 #include "portalservice.moc"

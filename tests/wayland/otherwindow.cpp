@@ -2,12 +2,11 @@
 // the focus while the test asks the panel to come forward. Its Wayland app id
 // is ir.tavrin.test.other. It ends when its standard input closes.
 
+#include "standinlife.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
-#include <QSocketNotifier>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,13 +31,5 @@ int main(int argc, char *argv[])
     window.resize(320, 240);
     window.show();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
-    return app.exec();
+    return StandInLife::runUntilInputCloses(app, false);
 }
