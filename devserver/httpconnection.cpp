@@ -220,9 +220,9 @@ void HttpConnection::write(const Reply &reply, bool keepAlive, bool withBody)
                       "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
-    m_socket->write(head + "\r\n");
-    if (withBody)
-        m_socket->write(reply.body);
+    // In one piece: a second small write would wait for the client's
+    // acknowledgement of the first.
+    m_socket->write(withBody ? head + "\r\n" + reply.body : head + "\r\n");
 }
 
 void HttpConnection::refuse(int status, const QString &message)
