@@ -1,13 +1,15 @@
 #include "apiclient.h"
 
-#include "boundedbody.h"
 #include "cookiestore.h"
+#include "httpconnections.h"
+#include "httpexchange.h"
 #include "logging.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -19,24 +21,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Network-level failures (no connection, time-out, cancellation, a refused
-// redirect, a connection closed mid-reply) mean no usable HTTP reply arrived,
-// whatever status line may have come before. Qt files the status 407 among
-// them as a proxy error, but no proxy is in the way: it is the server's answer.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// The status of a reply for the log, or why there is none.
+QByteArray outcome(const HttpExchange &exchange)
 {
-    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
-        return false;
-    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (exchange.head() && exchange.error() == QNetworkReply::NoError)
+        return QByteArray::number(exchange.head()->status) +
+               (exchange.bodyTooLarge() ? " body=too-large"_ba : QByteArray());
+    const char *name =
+        QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(exchange.error());
+    return "none error="_ba + (name ? name : "unknown");
 }
 
-// The status of a reply for the log, or why there is none.
-QByteArray outcome(const QVariant &status, QNetworkReply::NetworkError error)
+// Where a reply sends the request on to, if anywhere.
+std::optional<QUrl> redirectTarget(const QUrl &requested, const HttpHead &head)
 {
-    if (status.isValid() && !isTransportFailure(error))
-        return QByteArray::number(status.toInt());
-    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return "none error="_ba + (name ? name : "unknown");
+    constexpr int redirects[] = {301, 302, 303, 307, 308};
+    const QByteArray location = head.value("Location");
+    if (location.isEmpty() || std::ranges::find(redirects, head.status) == std::end(redirects))
+        return std::nullopt;
+    return requested.resolved(QUrl::fromEncoded(location));
+}
+
+bool isAutomatic(const QNetworkRequest &request, QNetworkRequest::Attribute control)
+{
+    return request.attribute(control, QNetworkRequest::Automatic).toInt() ==
+           QNetworkRequest::Automatic;
 }
 
 } // namespace
@@ -58,6 +67,7 @@ APIClient::APIClient(const QUrl &apiBase, bool persistentCookies)
 APIClient::APIClient(const QUrl &apiBase, bool persistentCookies, Limits limits)
     : m_apiBase(apiBase)
     , m_limits(limits)
+    , m_connections(std::make_unique<HttpConnections>())
     , m_manager(std::make_unique<QNetworkAccessManager>())
 {
     QUrl origin;
@@ -68,8 +78,6 @@ APIClient::APIClient(const QUrl &apiBase, bool persistentCookies, Limits limits)
     m_origin = origin.isValid() && !origin.host().isEmpty() ? origin.toString(QUrl::FullyEncoded)
                                                             : QString();
 
-    // Redirects are followed by send(), which knows where they may lead.
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (persistentCookies)
         CookieStore::persistent()->attach(m_manager.get());
     else
@@ -92,16 +100,6 @@ QUrl APIClient::endpoint(const QString &path) const
     return url;
 }
 
-static QNetworkRequest freshRequest(const QUrl &url, std::chrono::milliseconds idle)
-{
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(idle.count()));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return request;
-}
-
 QNetworkRequest APIClient::getRequest(const QString &path,
                                       const QMap<QString, QString> &query) const
 {
@@ -116,12 +114,12 @@ QNetworkRequest APIClient::getRequest(const QString &path,
         }
         url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
     }
-    return freshRequest(url, m_limits.idle);
+    return QNetworkRequest(url);
 }
 
 QNetworkRequest APIClient::postRequest(const QString &path) const
 {
-    QNetworkRequest request = freshRequest(endpoint(path), m_limits.idle);
+    QNetworkRequest request(endpoint(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json"_ba);
     request.setRawHeader("Origin"_ba, m_origin.toUtf8());
     return request;
@@ -155,32 +153,45 @@ QCoro::Task<APIClient::Hop> APIClient::sendOnce(Method method, const QNetworkReq
                                                 const QByteArray &body, qint64 replyBytes,
                                                 QDeadlineTimer deadline) const
 {
-    // The reply is still emitting its finished signal when this coroutine
+    QNetworkCookieJar *jar = cookieStorage();
+    QNetworkRequest sending = request;
+    if (isAutomatic(request, QNetworkRequest::CookieLoadControlAttribute)) {
+        const QList<QNetworkCookie> cookies = jar->cookiesForUrl(request.url());
+        if (!cookies.isEmpty())
+            sending.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
+    }
+
+    // The exchange is still emitting its finished signal when this coroutine
     // resumes, so it may only be deleted later.
-    const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
+    const auto deleteLater = [](HttpExchange *exchange) { exchange->deleteLater(); };
     QElapsedTimer sent;
     sent.start();
-    std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(
-        method == Method::post ? m_manager->post(request, body) : m_manager->get(request),
+    std::unique_ptr<HttpExchange, decltype(deleteLater)> exchange(
+        new HttpExchange(method == Method::post ? QNetworkAccessManager::PostOperation
+                                                : QNetworkAccessManager::GetOperation,
+                         sending, body, {m_limits.idle, replyBytes}, *m_connections,
+                         m_manager.get()),
         deleteLater);
-    BoundedBody replyBody(reply.get(), replyBytes);
     const std::chrono::milliseconds left(std::max<qint64>(deadline.remainingTime(), 0));
-    QTimer::singleShot(left, reply.get(), &QNetworkReply::abort);
-    co_await reply.get();
+    QTimer::singleShot(left, exchange.get(), &HttpExchange::abort);
+    co_await static_cast<QNetworkReply *>(exchange.get());
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The path only: no query, no body, no header (the cookie rides in one).
     qCDebug(lcNet, "%s %s status=%s ms=%lld", method == Method::post ? "POST" : "GET",
             request.url().path(QUrl::FullyEncoded).toLatin1().constData(),
-            outcome(status, reply->error()).constData(), sent.elapsed());
-    if (replyBody.exceeded() && status.isValid())
-        co_return Hop{Exchange{status.toInt(), {}, true}, std::nullopt};
-    if (isTransportFailure(reply->error()) || !status.isValid())
+            outcome(*exchange).constData(), sent.elapsed());
+    const std::optional<HttpHead> &head = exchange->head();
+    if (head && isAutomatic(request, QNetworkRequest::CookieSaveControlAttribute)) {
+        QList<QNetworkCookie> cookies;
+        for (const QByteArray &value : head->values("Set-Cookie"))
+            cookies += QNetworkCookie::parseCookies(value);
+        if (!cookies.isEmpty())
+            jar->setCookiesFromUrl(cookies, request.url());
+    }
+    if (!head || exchange->error() != QNetworkReply::NoError)
         co_return Hop{Exchange{std::nullopt, {}}, std::nullopt};
-
-    std::optional<QUrl> redirect;
-    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (target.isValid())
-        redirect = request.url().resolved(target.toUrl());
-    co_return Hop{Exchange{status.toInt(), replyBody.take()}, redirect};
+    if (exchange->bodyTooLarge())
+        co_return Hop{Exchange{head->status, {}, true}, std::nullopt};
+    co_return Hop{Exchange{head->status, exchange->takeBody()},
+                  redirectTarget(request.url(), *head)};
 }

@@ -25,6 +25,7 @@
 #include <optional>
 #include <type_traits>
 
+class HttpConnections;
 class QNetworkAccessManager;
 class QNetworkCookieJar;
 
@@ -152,6 +153,11 @@ private:
     QUrl m_apiBase;
     QString m_origin;
     Limits m_limits;
+    // Declared before the manager, whose exchanges in flight may hand their
+    // connections back to it until they end.
+    std::unique_ptr<HttpConnections> m_connections;
+    // Sends nothing itself: it owns the cookie jar and is the parent of the
+    // exchanges in flight, as with Qt's own network replies.
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 

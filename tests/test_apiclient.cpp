@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -64,6 +66,77 @@ QByteArray ordersBodyOfSize(qsizetype size, int *count)
     return body + "]}";
 }
 
+// Answers its first connection with a head that never ends, written as fast
+// as the client takes it: its start, then the same piece again and again.
+// Every later connection is passed through to `healthy`.
+class EndlessHeadServer : public QTcpServer {
+public:
+    EndlessHeadServer(const QByteArray &start, const QByteArray &piece, const QUrl &healthy)
+        : m_start(start)
+        , m_piece(piece.repeated(16 * 1024 / piece.size()))
+        , m_healthy(healthy)
+    {
+        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                if (m_connections++ == 0)
+                    serveEndlessHead(socket);
+                else
+                    passThrough(socket);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QUrl apiBase() const { return QUrl(u"http://127.0.0.1:%1/velmo/api"_s.arg(serverPort())); }
+    bool headStarted() const { return m_headStarted; }
+    bool endlessHeadClosed() const { return m_endlessHeadClosed; }
+
+private:
+    void serveEndlessHead(QTcpSocket *socket)
+    {
+        const auto more = [this, socket] {
+            if (m_headStarted && socket->bytesToWrite() < 256 * 1024)
+                socket->write(m_piece);
+        };
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, more] {
+            socket->readAll();
+            if (m_headStarted)
+                return;
+            m_headStarted = true;
+            socket->write(m_start);
+            more();
+        });
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_endlessHeadClosed = true;
+            socket->deleteLater();
+        });
+    }
+
+    void passThrough(QTcpSocket *client)
+    {
+        auto *upstream = new QTcpSocket(client);
+        const auto forward = [client, upstream] {
+            if (upstream->state() == QAbstractSocket::ConnectedState)
+                upstream->write(client->readAll());
+        };
+        connect(upstream, &QTcpSocket::connected, client, forward);
+        connect(client, &QTcpSocket::readyRead, client, forward);
+        connect(upstream, &QTcpSocket::readyRead, client,
+                [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        upstream->connectToHost(m_healthy.host(), quint16(m_healthy.port()));
+    }
+
+    QByteArray m_start;
+    QByteArray m_piece;
+    QUrl m_healthy;
+    int m_connections = 0;
+    bool m_headStarted = false;
+    bool m_endlessHeadClosed = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -87,6 +160,8 @@ private Q_SLOTS:
     void boundsReplies();
     void readsLargeBodiesOffTheMainThread();
     void givesUpOnSilentAndBrokenServers();
+    void givesUpOnHeadsThatNeverEnd_data();
+    void givesUpOnHeadsThatNeverEnd();
 
     void keepsCookiesAcrossClientsAndRestarts();
     void signOutSendsTheRemovedCookies();
@@ -516,6 +591,45 @@ void ApiClientTest::givesUpOnSilentAndBrokenServers()
     const QUrl nobody = server.apiBase();
     server.close();
     QCOMPARE(wait(APIClient(nobody, false).me()).error(), offline);
+}
+
+void ApiClientTest::givesUpOnHeadsThatNeverEnd_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::newRow("status line") << "HTTP/1.1 200 "_ba
+                                 << "a"_ba;
+    QTest::newRow("field line") << "HTTP/1.1 200 OK\r\nX-Padding: "_ba
+                                << "a"_ba;
+    QTest::newRow("field lines") << "HTTP/1.1 200 OK\r\n"_ba
+                                 << "X-Padding: a\r\n"_ba;
+    QTest::newRow("folded line") << "HTTP/1.1 200 OK\r\nX-Padding: a\r\n"_ba
+                                 << " a\r\n"_ba;
+}
+
+void ApiClientTest::givesUpOnHeadsThatNeverEnd()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, piece);
+    HttpTestServer healthy;
+    EndlessHeadServer server(start, piece, healthy.root());
+    APIClient::Limits limits;
+    limits.whole = std::chrono::milliseconds(800);
+    const APIClient client(server.apiBase(), false, limits);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(wait(client.orders(u"p1"_s, false)).error(),
+             (APIError{0, APIError::noConnectionMessage(), {}}));
+    QVERIFY(server.headStarted());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The exchange is over, not merely given up on: its connection is closed
+    // and the client goes on to the next.
+    QTRY_VERIFY(server.endlessHeadClosed());
+    healthy.enqueue(Reply::json(200, R"({"items":[]})"));
+    const APIResult<OrdersReply> next = wait(client.orders(u"p1"_s, false));
+    QVERIFY2(next, qPrintable(next ? QString() : next.error().message));
+    QCOMPARE(healthy.requests().size(), 1);
 }
 
 void ApiClientTest::keepsCookiesAcrossClientsAndRestarts()
