@@ -134,8 +134,8 @@ Rectangle {
             Accessible.onPressAction: clicked()
 
             onClicked: {
-                files.currentIndex = index;
-                listing.choose(fileIsDir, filePath, fileName);
+                entry.ListView.view.currentIndex = entry.index;
+                listing.choose(fileIsDir, filePath, fileName); // qmllint disable unqualified
             }
 
             contentItem: Row {

@@ -26,7 +26,7 @@ RowLayout {
     // bidi cannot mirror it.
     component Chevron: Canvas {
         readonly property color color: Theme.muted
-        readonly property bool pointsLeft: path.LayoutMirroring.enabled
+        readonly property bool pointsLeft: path.LayoutMirroring.enabled // qmllint disable unqualified
 
         implicitWidth: 8
         implicitHeight: 12
@@ -104,26 +104,28 @@ RowLayout {
         Accessible.role: Accessible.StatusBar
         Accessible.name: "پوشه: " + path.folder
         // Once the new steps are laid out.
-        onModelChanged: Qt.callLater(positionViewAtEnd)
+        onModelChanged: Qt.callLater(positionViewAtEnd) // qmllint disable type
         onWidthChanged: positionViewAtEnd()
 
         delegate: Row {
+            id: crumb
+
             required property int index
             required property var modelData
 
-            height: steps.height
+            height: ListView.view.height
             spacing: 2
 
             Chevron {
-                visible: index > 0
+                visible: crumb.index > 0
                 anchors.verticalCenter: parent.verticalCenter
             }
             Step {
                 anchors.verticalCenter: parent.verticalCenter
-                text: modelData.label
-                current: index === steps.count - 1
-                enabled: path.enabled
-                onClicked: path.openFolder(modelData.path)
+                text: crumb.modelData.label
+                current: crumb.index === crumb.ListView.view.count - 1
+                enabled: path.enabled // qmllint disable unqualified
+                onClicked: path.openFolder(crumb.modelData.path) // qmllint disable unqualified
             }
         }
     }

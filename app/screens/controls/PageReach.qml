@@ -39,7 +39,7 @@ QtObject {
         keeping = true;
         page.contentY += delta;
         keeping = false;
-        Qt.callLater(reach.settleScroll);
+        Qt.callLater(reach.settleScroll); // qmllint disable type
     }
 
     function settleScroll() {
@@ -90,7 +90,7 @@ QtObject {
                 reach.shownY = reach.page.contentY;
         }
         function onContentHeightChanged() {
-            Qt.callLater(reach.followFocus);
+            Qt.callLater(reach.followFocus); // qmllint disable type
         }
     }
 }

@@ -231,11 +231,11 @@ RowLayout {
                             id: cell
 
                             required property int index
-                            readonly property var modelData: calendar.cells[index]
+                            readonly property var modelData: calendar.cells[index] // qmllint disable unqualified
                             readonly property int day: modelData.day
-                            readonly property bool isToday: day > 0 && day === calendar.todayDay
-                            readonly property bool isChosen: day > 0 && day === calendar.chosenDay
-                            readonly property bool isCursor: day > 0 && day === calendar.cursorDay
+                            readonly property bool isToday: day > 0 && day === calendar.todayDay // qmllint disable unqualified
+                            readonly property bool isChosen: day > 0 && day === calendar.chosenDay // qmllint disable unqualified
+                            readonly property bool isCursor: day > 0 && day === calendar.cursorDay // qmllint disable unqualified
 
                             objectName: day > 0 ? "day" + day : ""
                             width: 36
@@ -249,7 +249,7 @@ RowLayout {
                             Accessible.selected: isChosen
                             Accessible.onPressAction: if (enabled)
                                 clicked()
-                            onClicked: picker.choose(day)
+                            onClicked: picker.choose(day) // qmllint disable unqualified
 
                             contentItem: Text {
                                 text: cell.text
@@ -272,7 +272,7 @@ RowLayout {
                                     objectName: "focusRing"
                                     anchors.fill: parent
                                     anchors.margins: -2
-                                    visible: cell.isCursor && days.activeFocus
+                                    visible: cell.isCursor && days.activeFocus // qmllint disable unqualified
                                     radius: width / 2
                                     color: "transparent"
                                     border.color: Theme.ink

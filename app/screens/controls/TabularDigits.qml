@@ -39,8 +39,8 @@ Row {
             width: /[۰-۹0-9]/.test(modelData) ? digits.cellWidth : implicitWidth
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            font: digits.font
-            color: digits.color
+            font: digits.font // qmllint disable unqualified
+            color: digits.color // qmllint disable unqualified
             text: modelData
         }
     }

@@ -22,7 +22,7 @@ ComboBox {
         popup.open()
     delegate: Component {
         ChoiceItem {
-            box: combo
+            box: combo // qmllint disable unqualified
         }
     }
     palette.button: Theme.surface

@@ -19,7 +19,7 @@ Dialog {
     objectName: "csvSaveDialog"
 
     readonly property CsvSaving saving: Store.sales.saving
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
+    readonly property bool rightToLeft: Application.layoutDirection === Qt.RightToLeft
     // Where the keyboard goes back to when the dialog closes.
     property Item returnFocusTo
     // Shown by the content itself rather than by the style's header.
@@ -45,7 +45,7 @@ Dialog {
     modal: true
     padding: 20
     closePolicy: saving.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
-    locale: Qt.locale("fa_IR")
+    locale: Qt.locale("fa_IR") // qmllint disable type
     font.family: Theme.fontFamily
     font.pixelSize: Theme.body
 

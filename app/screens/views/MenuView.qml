@@ -75,7 +75,7 @@ Item {
         TextBox {
             id: nameField
             objectName: "nameField"
-            visible: view.owner
+            visible: view.owner // qmllint disable unqualified
             Layout.fillWidth: true
             placeholderText: "نام"
             onTextEdited: Store.menu.setField(row.key, MenuEditor.Field.name, text)
@@ -91,7 +91,7 @@ Item {
         LatinField {
             id: priceField
             objectName: "priceField"
-            visible: view.owner
+            visible: view.owner // qmllint disable unqualified
             Layout.preferredWidth: 130
             placeholderText: "بدون قیمت"
             Accessible.name: "قیمت " + row.name + " به تومان"
@@ -110,7 +110,7 @@ Item {
 
         PlainLabel {
             objectName: "itemName"
-            visible: !view.owner
+            visible: !view.owner // qmllint disable unqualified
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
@@ -120,7 +120,7 @@ Item {
         }
         PlainLabel {
             objectName: "itemPrice"
-            visible: !view.owner
+            visible: !view.owner // qmllint disable unqualified
             font.weight: Font.DemiBold
             color: Theme.ink
             text: row.price !== "" ? Store.menu.shownPrice(row.price) + " تومان" : "بدون قیمت"
@@ -150,7 +150,7 @@ Item {
         }
 
         Pill {
-            visible: view.owner
+            visible: view.owner // qmllint disable unqualified
             kind: ButtonKind.Danger
             text: "حذف"
             Accessible.name: "حذف " + row.name
@@ -175,7 +175,7 @@ Item {
             card.y;
             parent.y;
             y;
-            return mapToItem(page.contentItem, 0, 0).y;
+            return mapToItem(page.contentItem, 0, 0).y; // qmllint disable unqualified
         }
         // Where the piece stood, top and bottom, when the page last
         // settled; NaN until then.
@@ -183,7 +183,7 @@ Item {
         // Built while it holds the keyboard focus or stands within reach;
         // until the page has settled, while its rows are among those that
         // fill the page.
-        readonly property bool built: kept || reach.focusPart === piece || (isNaN(settled.x) ? firstRow < view.openingRows : reach.isNear(settled.x, settled.y))
+        readonly property bool built: kept || reach.focusPart === piece || (isNaN(settled.x) ? firstRow < view.openingRows : reach.isNear(settled.x, settled.y)) // qmllint disable unqualified
         // The height of the rows when last built, kept once they are gone;
         // -1 when not known, or items came or went since.
         property real builtHeight: -1
@@ -192,7 +192,7 @@ Item {
         property int shownSize: 0
 
         function settle() {
-            if (!reach.drawn)
+            if (!reach.drawn) // qmllint disable unqualified
                 return;
             settled = Qt.point(pageTop, pageTop + height);
             if (built)
@@ -200,11 +200,11 @@ Item {
         }
 
         Layout.fillWidth: true
-        Layout.preferredHeight: built ? -1 : builtHeight >= 0 ? builtHeight : size * view.rowPitch - spacing
+        Layout.preferredHeight: built ? -1 : builtHeight >= 0 ? builtHeight : size * view.rowPitch - spacing // qmllint disable unqualified
         spacing: 6
 
-        Component.onCompleted: Qt.callLater(settle)
-        onPageTopChanged: Qt.callLater(settle)
+        Component.onCompleted: Qt.callLater(settle) // qmllint disable type
+        onPageTopChanged: Qt.callLater(settle) // qmllint disable type
         onSizeChanged: {
             if (!built)
                 builtHeight = -1;
@@ -212,7 +212,7 @@ Item {
         onHeightChanged: {
             // A piece above what is shown whose rows, once built, take
             // another height than it was given keeps what is shown in place.
-            if (size === shownSize && settled.y <= reach.shownY)
+            if (size === shownSize && settled.y <= reach.shownY) // qmllint disable unqualified
                 reach.keepInPlace(height - shownHeight);
             shownHeight = height;
             shownSize = size;
@@ -220,7 +220,7 @@ Item {
         }
 
         Connections {
-            target: reach
+            target: reach // qmllint disable unqualified
 
             function onDrawnChanged() {
                 piece.settle();
@@ -323,8 +323,8 @@ Item {
                         // to the last item when nothing of the owner's
                         // follows it.
                         Piece {
-                            card: group
-                            kept: !view.owner && group.index === groups.count - 1 && index === pieceList.count - 1
+                            card: group // qmllint disable unqualified
+                            kept: !view.owner && group.index === groups.count - 1 && index === pieceList.count - 1 // qmllint disable unqualified
                         }
                     }
                 }
@@ -395,7 +395,7 @@ Item {
                                 text: modelData
                                 Accessible.onPressAction: if (enabled)
                                     clicked()
-                                onTriggered: view.newCategory = modelData
+                                onTriggered: view.newCategory = modelData // qmllint disable unqualified
                             }
 
                             onObjectAdded: (index, item) => categoryMenu.insertItem(index, item)

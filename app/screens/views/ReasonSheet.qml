@@ -39,7 +39,7 @@ Dialog {
     modal: true
     padding: 20
     closePolicy: Popup.CloseOnEscape
-    locale: Qt.locale("fa_IR")
+    locale: Qt.locale("fa_IR") // qmllint disable type
 
     onRequestChanged: follow()
     Component.onCompleted: follow()

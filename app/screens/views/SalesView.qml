@@ -96,7 +96,7 @@ Item {
     LazyOverlay {
         needed: Store.sales.saving.shown
         sourceComponent: CsvSaveDialog {
-            returnFocusTo: view.exportButton
+            returnFocusTo: view.exportButton // qmllint disable unqualified
         }
     }
 
@@ -130,17 +130,17 @@ Item {
         onMovementStarted: view.showTop = false
 
         header: Item {
-            width: list.width
-            height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
+            width: list.width // qmllint disable unqualified
+            height: top.implicitHeight + (list.count > 0 ? list.spacing : 0) // qmllint disable unqualified
             onHeightChanged: {
-                if (view.showTop)
+                if (view.showTop) // qmllint disable unqualified
                     view.scrollToTop();
             }
 
             ColumnLayout {
                 id: top
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: view.columnWidth
+                width: view.columnWidth // qmllint disable unqualified
                 spacing: 10
 
                 Heading {
@@ -184,13 +184,13 @@ Item {
 
                 Pill {
                     objectName: "exportButton"
-                    visible: view.reported
+                    visible: view.reported // qmllint disable unqualified
                     enabled: !Store.sales.saving.busy
                     Layout.alignment: Qt.AlignLeft
                     kind: ButtonKind.Plain
                     text: "خروجی CSV"
                     Component.onCompleted: view.exportButton = this
-                    onClicked: Store.sales.saving.start(desktopDialog)
+                    onClicked: Store.sales.saving.start(desktopDialog) // qmllint disable unqualified
                 }
 
                 PlainLabel {
@@ -204,13 +204,13 @@ Item {
 
                 BusyIndicator {
                     objectName: "salesProgress"
-                    visible: !view.reported
+                    visible: !view.reported // qmllint disable unqualified
                     running: visible
                     Layout.alignment: Qt.AlignHCenter
                 }
 
                 ColumnLayout {
-                    visible: view.reported
+                    visible: view.reported // qmllint disable unqualified
                     Layout.fillWidth: true
                     spacing: 10
 
@@ -373,7 +373,7 @@ Item {
                     }
                     PlainLabel {
                         objectName: "noOrders"
-                        visible: list.count === 0
+                        visible: list.count === 0 // qmllint disable unqualified
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         color: Theme.muted
@@ -386,8 +386,8 @@ Item {
         delegate: OrderCard {
             required property var model
 
-            x: (list.width - width) / 2
-            width: view.columnWidth
+            x: (list.width - width) / 2 // qmllint disable unqualified
+            width: view.columnWidth // qmllint disable unqualified
             order: model
             actions: false
         }

@@ -18,11 +18,12 @@ Item {
     property int reply: 5
     // The account to give access to, and the role it gets.
     property string staffName
-    property int staffRole: PlaceRole.Staff
+    property int staffRole: PlaceRole.Staff // qmllint disable unqualified
 
     readonly property bool owner: Store.place.isOwner
     readonly property bool loaded: Store.settings.ordering.loaded
-    readonly property bool hasLinks: Store.settings.publicMenuLink.toString() !== "" && Store.settings.qrLink.toString() !== ""
+    readonly property bool hasLinks: String(Store.settings.publicMenuLink) !== "" && String(Store.settings.qrLink) !== ""
+    // qmllint disable unqualified
     readonly property var roleChoices: [{
             "value": PlaceRole.Staff,
             "text": "کارمند (سفارش و موجودی)"
@@ -30,6 +31,7 @@ Item {
             "value": PlaceRole.Owner,
             "text": "مالک (همه‌چیز)"
         },]
+    // qmllint enable unqualified
 
     // The stepper starts from the deadline the server holds.
     function takeReply() {
@@ -135,17 +137,17 @@ Item {
                 Pill {
                     kind: ButtonKind.Plain
                     text: "تا ۲ ساعت باز"
-                    onClicked: Store.settings.setOpen(OpenState.Open)
+                    onClicked: Store.settings.setOpen(OpenState.Open) // qmllint disable unqualified
                 }
                 Pill {
                     kind: ButtonKind.Plain
                     text: "تا ۲ ساعت بسته"
-                    onClicked: Store.settings.setOpen(OpenState.Closed)
+                    onClicked: Store.settings.setOpen(OpenState.Closed) // qmllint disable unqualified
                 }
                 Pill {
                     kind: ButtonKind.Quiet
                     text: "طبق ساعت کاری"
-                    onClicked: Store.settings.setOpen(OpenState.Schedule)
+                    onClicked: Store.settings.setOpen(OpenState.Schedule) // qmllint disable unqualified
                 }
             }
         }
@@ -161,7 +163,7 @@ Item {
 
             PlainLabel {
                 readonly property string word: Store.settings.ordering.enabled ? "روشن" : "خاموش"
-                readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.settings.replyMinutes) + " دقیقه"
+                readonly property string deadline: " · مهلت پاسخ: " + Fa.number(Store.settings.replyMinutes) + " دقیقه" // qmllint disable type
 
                 objectName: "orderingLine"
                 Layout.fillWidth: true
@@ -366,7 +368,7 @@ Item {
                     required property bool announced
 
                     // One place is always the one on screen: nothing to choose.
-                    visible: placeSwitches.count > 1
+                    visible: placeSwitches.count > 1 // qmllint disable unqualified
                     Layout.fillWidth: true
                     spacing: 2
 

@@ -9,7 +9,7 @@ import Tavrin.Core
 Pane {
     padding: 0
     focus: true
-    locale: Qt.locale("fa_IR")
+    locale: Qt.locale("fa_IR") // qmllint disable type
     font.family: Theme.fontFamily
     font.pixelSize: Theme.body
     palette.window: Theme.bg

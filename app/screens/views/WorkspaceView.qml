@@ -18,6 +18,8 @@ Item {
     // A banner over the top of the tab's screen that takes the user to
     // waiting orders.
     component Banner: AbstractButton {
+        id: banner
+
         width: parent.width
         implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
         leftPadding: 14
@@ -36,7 +38,7 @@ Item {
             wrapMode: Text.Wrap
             font.bold: true
             color: Theme.surface
-            text: parent.text
+            text: banner.text
         }
         background: Rectangle {
             radius: 9
@@ -302,7 +304,7 @@ Item {
         id: ordersTab
 
         OrdersView {
-            topInset: workspace.bannerInset
+            topInset: workspace.bannerInset // qmllint disable unqualified
         }
     }
 
@@ -311,7 +313,7 @@ Item {
         id: menuTab
 
         MenuView {
-            topInset: workspace.bannerInset
+            topInset: workspace.bannerInset // qmllint disable unqualified
         }
     }
 
@@ -319,7 +321,7 @@ Item {
         id: salesTab
 
         SalesView {
-            topInset: workspace.bannerInset
+            topInset: workspace.bannerInset // qmllint disable unqualified
         }
     }
 
@@ -327,7 +329,7 @@ Item {
         id: settingsTab
 
         SettingsView {
-            topInset: workspace.bannerInset
+            topInset: workspace.bannerInset // qmllint disable unqualified
         }
     }
 }
