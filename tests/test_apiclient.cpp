@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -66,34 +67,94 @@ QByteArray ordersBodyOfSize(qsizetype size, int *count)
     return body + "]}";
 }
 
-// Answers its first connection with a head that never ends, written as fast
-// as the client takes it: its start, then the same piece again and again.
-// Every later connection is passed through to `healthy`.
-class EndlessHeadServer : public QTcpServer {
+// Passes every connection through to a test server, byte for byte (TLS
+// included), counting them; and cuts them as a server may that ends its idle
+// keep-alive connections.
+class Relay : public QTcpServer {
 public:
-    EndlessHeadServer(const QByteArray &start, const QByteArray &piece, const QUrl &healthy)
-        : m_start(start)
-        , m_piece(piece.repeated(16 * 1024 / piece.size()))
-        , m_healthy(healthy)
+    enum class Cut {
+        none,
+        whileIdle,     // every connection, between two requests
+        onNextRequest, // a connection that carried a request, as the next one comes
+    };
+
+    explicit Relay(const QUrl &target)
+        : m_target(target)
     {
         connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                if (m_connections++ == 0)
-                    serveEndlessHead(socket);
-                else
-                    passThrough(socket);
-            }
+            while (QTcpSocket *socket = nextPendingConnection())
+                serve(socket, m_connections++);
         });
         listen(QHostAddress::LocalHost);
     }
 
-    QUrl apiBase() const { return QUrl(u"http://127.0.0.1:%1/velmo/api"_s.arg(serverPort())); }
+    QUrl apiBase() const
+    {
+        return QUrl(u"%1://127.0.0.1:%2/velmo/api"_s.arg(m_target.scheme()).arg(serverPort()));
+    }
+    int connections() const { return m_connections; }
+
+    void cut(Cut cut)
+    {
+        if (cut == Cut::onNextRequest)
+            m_cutOnRequest = m_clients;
+        if (cut != Cut::whileIdle)
+            return;
+        for (QTcpSocket *client : std::as_const(m_clients)) {
+            if (client)
+                client->abort();
+        }
+    }
+
+protected:
+    virtual void serve(QTcpSocket *client, int /*index*/)
+    {
+        m_clients.append(client);
+        auto *upstream = new QTcpSocket(client);
+        const auto forward = [this, client, upstream] {
+            if (m_cutOnRequest.contains(client)) {
+                m_cutOnRequest.clear();
+                client->abort();
+            } else if (upstream->state() == QAbstractSocket::ConnectedState) {
+                upstream->write(client->readAll());
+            }
+        };
+        connect(upstream, &QTcpSocket::connected, client, forward);
+        connect(client, &QTcpSocket::readyRead, client, forward);
+        connect(upstream, &QTcpSocket::readyRead, client,
+                [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        upstream->connectToHost(m_target.host(), quint16(m_target.port()));
+    }
+
+private:
+    QUrl m_target;
+    int m_connections = 0;
+    QList<QPointer<QTcpSocket>> m_clients;
+    QList<QPointer<QTcpSocket>> m_cutOnRequest;
+};
+
+// Answers its first connection with a head that never ends, written as fast
+// as the client takes it: its start, then the same piece again and again.
+// Every later connection is passed through to `healthy`.
+class EndlessHeadServer : public Relay {
+public:
+    EndlessHeadServer(const QByteArray &start, const QByteArray &piece, const QUrl &healthy)
+        : Relay(healthy)
+        , m_start(start)
+        , m_piece(piece.repeated(16 * 1024 / piece.size()))
+    {
+    }
+
     bool headStarted() const { return m_headStarted; }
     bool endlessHeadClosed() const { return m_endlessHeadClosed; }
 
-private:
-    void serveEndlessHead(QTcpSocket *socket)
+protected:
+    void serve(QTcpSocket *socket, int index) override
     {
+        if (index > 0)
+            return Relay::serve(socket, index);
         const auto more = [this, socket] {
             if (m_headStarted && socket->bytesToWrite() < 256 * 1024)
                 socket->write(m_piece);
@@ -113,26 +174,9 @@ private:
         });
     }
 
-    void passThrough(QTcpSocket *client)
-    {
-        auto *upstream = new QTcpSocket(client);
-        const auto forward = [client, upstream] {
-            if (upstream->state() == QAbstractSocket::ConnectedState)
-                upstream->write(client->readAll());
-        };
-        connect(upstream, &QTcpSocket::connected, client, forward);
-        connect(client, &QTcpSocket::readyRead, client, forward);
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
-        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        upstream->connectToHost(m_healthy.host(), quint16(m_healthy.port()));
-    }
-
+private:
     QByteArray m_start;
     QByteArray m_piece;
-    QUrl m_healthy;
-    int m_connections = 0;
     bool m_headStarted = false;
     bool m_endlessHeadClosed = false;
 };
@@ -141,6 +185,7 @@ private:
 
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(std::optional<Order>)
+Q_DECLARE_METATYPE(Relay::Cut)
 
 class ApiClientTest : public QObject {
     Q_OBJECT
@@ -162,6 +207,8 @@ private Q_SLOTS:
     void givesUpOnSilentAndBrokenServers();
     void givesUpOnHeadsThatNeverEnd_data();
     void givesUpOnHeadsThatNeverEnd();
+    void keepsAConnectionForTheNextRequest_data();
+    void keepsAConnectionForTheNextRequest();
 
     void keepsCookiesAcrossClientsAndRestarts();
     void signOutSendsTheRemovedCookies();
@@ -630,6 +677,75 @@ void ApiClientTest::givesUpOnHeadsThatNeverEnd()
     const APIResult<OrdersReply> next = wait(client.orders(u"p1"_s, false));
     QVERIFY2(next, qPrintable(next ? QString() : next.error().message));
     QCOMPARE(healthy.requests().size(), 1);
+}
+
+void ApiClientTest::keepsAConnectionForTheNextRequest_data()
+{
+    using Transport = HttpTestServer::Transport;
+    using Framing = Reply::Framing;
+    using Cut = Relay::Cut;
+    QTest::addColumn<Transport>("transport");
+    QTest::addColumn<bool>("firstSignsIn"); // a POST, else a GET
+    QTest::addColumn<Reply>("firstReply");
+    QTest::addColumn<Cut>("cut"); // what the server does to the connection after the first
+    QTest::addColumn<bool>("thenSignsIn");
+    QTest::addColumn<int>("connections");
+
+    const Reply ok = Reply::json(200, "{}");
+    Reply closing = ok;
+    closing.headers = {{"Connection", "close"}};
+    const Reply chunked = Reply::padded(200, "{}", 100, Framing::chunked);
+    const Reply closeDelimited = Reply::padded(200, "{}", 100, Framing::closeDelimited);
+    Reply refused = Reply::padded(200, "{}", 9 << 20, Framing::contentLength);
+
+    QTest::newRow("GET, GET") << Transport::plain << false << ok << Cut::none << false << 1;
+    QTest::newRow("GET, GET over https")
+        << Transport::tls << false << ok << Cut::none << false << 1;
+    QTest::newRow("chunked, GET") << Transport::plain << false << chunked << Cut::none << false
+                                  << 1;
+    QTest::newRow("error reply, GET")
+        << Transport::plain << false << Reply::json(404, R"({"error":"x"})") << Cut::none << false
+        << 1;
+    QTest::newRow("sign-in, GET") << Transport::plain << true << ok << Cut::none << false << 1;
+    QTest::newRow("GET, sign-in") << Transport::plain << false << ok << Cut::none << true << 2;
+    QTest::newRow("Connection: close, GET")
+        << Transport::plain << false << closing << Cut::none << false << 2;
+    QTest::newRow("ended by closing, GET")
+        << Transport::plain << false << closeDelimited << Cut::none << false << 2;
+    QTest::newRow("refused body, GET")
+        << Transport::plain << false << refused << Cut::none << false << 2;
+    QTest::newRow("closed while idle, GET")
+        << Transport::plain << false << ok << Cut::whileIdle << false << 2;
+    QTest::newRow("closed as the GET comes")
+        << Transport::plain << false << ok << Cut::onNextRequest << false << 2;
+    QTest::newRow("closed as the GET comes over https")
+        << Transport::tls << false << ok << Cut::onNextRequest << false << 2;
+}
+
+void ApiClientTest::keepsAConnectionForTheNextRequest()
+{
+    QFETCH(HttpTestServer::Transport, transport);
+    QFETCH(bool, firstSignsIn);
+    QFETCH(Reply, firstReply);
+    QFETCH(Relay::Cut, cut);
+    QFETCH(bool, thenSignsIn);
+    QFETCH(int, connections);
+
+    HttpTestServer server(transport);
+    Relay relay(server.root());
+    const APIClient client(relay.apiBase(), false);
+    const auto call = [&client](bool signIn) {
+        return signIn ? wait(client.login(u"ali"_s, u"pw"_s)) : wait(ignoringValue(client.me()));
+    };
+
+    server.enqueue(firstReply);
+    call(firstSignsIn);
+    relay.cut(cut);
+    server.enqueue(Reply::json(200, R"({"me":null})"));
+    const APIResult<void> then = call(thenSignsIn);
+    QVERIFY2(then, qPrintable(then ? QString() : then.error().message));
+    QCOMPARE(relay.connections(), connections);
+    QCOMPARE(server.requests().size(), 2);
 }
 
 void ApiClientTest::keepsCookiesAcrossClientsAndRestarts()
