@@ -223,7 +223,7 @@ Item {
             const button = H.named(data.settle ? settled(root, "o2") : card(root, "o2"), "printButton");
             verify(button);
             const face = Accessibility.describe(button);
-            compare(face.name, "چاپ سفارش 8");
+            compare(face.name, "چاپ سفارش ۸");
             compare(face.role, Accessible.Button);
             data.press(button);
             const printed = Harness.printedTickets();
@@ -441,16 +441,20 @@ Item {
                                           mouseClick(root, at.x, at.y); }},
                 {tag: "click as a poll removes the card above", aim: "o2", sent: 0,
                  gesture: (root, at) => {
+                     const before = card(root, "o2").y;
                      Harness.answer("business-orders", Harness.orders(waitingOrders(["o2", "o3"]), serverTime));
                      Harness.advance(5000);
-                     tryVerify(() => card(root, "o1") === null);
+                     // Moved, not only out of the model: the card of o1
+                     // stays in its place until the list lays out again.
+                     tryVerify(() => card(root, "o2").y < before);
                      mouseClick(root, at.x, at.y);
                  }},
                 {tag: "click as a card appears above", aim: "o2", sent: 0,
                  gesture: (root, at) => {
+                     const before = card(root, "o2").y;
                      Harness.answer("business-orders", Harness.orders(waitingOrders(["o0", "o1", "o2", "o3"]), serverTime));
                      Harness.advance(5000);
-                     tryVerify(() => card(root, "o0") !== null);
+                     tryVerify(() => card(root, "o2").y > before);
                      mouseClick(root, at.x, at.y);
                  }},
             ];
@@ -460,10 +464,15 @@ Item {
             const root = showOrders(waitingOrders(["o1", "o2", "o3"]));
             const aimed = settled(root, data.aim);
             const at = centre(root, H.pill(aimed, "پذیرفتن"));
-            const accepted = order({id: data.aim, status: "accepted"});
-            Harness.answer("order-status", '{"order":' + accepted + '}', 200, 50);
-            Harness.answer("business-orders", Harness.orders(
-                [order({id: "o2", number: "8"}), order({id: "o3", number: "9"}), accepted], serverTime));
+            const sent = data.sent ?? 1;
+            // Only a row that answers has the poll after the answer queued:
+            // in the others the poll of the gesture must take its own list.
+            if (sent > 0) {
+                const accepted = order({id: data.aim, status: "accepted"});
+                Harness.answer("order-status", '{"order":' + accepted + '}', 200, 50);
+                Harness.answer("business-orders", Harness.orders(
+                    [order({id: "o2", number: "8"}), order({id: "o3", number: "9"}), accepted], serverTime));
+            }
 
             // A loaded machine may take a while between the move and the
             // click; the guard of the cards already shown waits for it.
@@ -472,7 +481,6 @@ Item {
             data.gesture(root, at);
             wait(700);
             tryVerify(() => Store.orders.busy.length === 0);
-            const sent = data.sent ?? 1;
             compare(Harness.requestCount("order-status"), sent);
             if (Harness.requestCount("order-status"))
                 compare(Harness.lastRequest("order-status").id, data.aim);
@@ -563,6 +571,41 @@ Item {
             const focused = list.Window.activeFocusItem;
             const top = focused.mapToItem(list, 0, 0).y;
             verify(top >= 0 && top + focused.height <= list.height);
+        }
+
+        // Tab goes through the cards in the order they are shown, whatever
+        // order they arrived in: orders that come later and wait are shown
+        // first, and the keyboard reaches them first.
+        function test_tabFollowsTheList() {
+            const earlier = [order({id: "a", number: "1", status: "accepted"}),
+                             order({id: "b", number: "2", status: "ready"})];
+            const root = showOrders(earlier);
+            const list = H.named(root, "orderList");
+            tryCompare(list, "count", 2);
+            const later = [order({id: "c", number: "3"}), order({id: "d", number: "4"})];
+            Harness.answer("business-orders", Harness.orders(earlier.concat(later), serverTime));
+            Harness.advance(5000);
+            tryCompare(list, "count", 4);
+            waitForRendering(list);
+            const shown = H.findAll(list, i => i.order !== undefined && i.countdown !== undefined)
+                          .sort((x, y) => x.y - y.y).map(c => c.order.id);
+            compare(shown.length, 4);
+            verify(shown.join() !== "a,b,c,d", shown.join());
+
+            const cardOf = item => {
+                while (item && !(item.order !== undefined && item.countdown !== undefined))
+                    item = item.parent;
+                return item;
+            };
+            H.named(root, "historyButton").forceActiveFocus(Qt.TabFocusReason);
+            const reached = [];
+            for (let step = 0; step < 40 && reached.length < shown.length; ++step) {
+                keyClick(Qt.Key_Tab);
+                const card = cardOf(list.Window.activeFocusItem);
+                if (card && reached.indexOf(card.order.id) < 0)
+                    reached.push(card.order.id);
+            }
+            compare(reached, shown);
         }
 
         // Opens the reason sheet for rejecting o1.

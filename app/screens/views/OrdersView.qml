@@ -37,6 +37,10 @@ Item {
             flickable: list
         }
 
+        ReadingOrder {
+            container: list.contentItem
+        }
+
         TopInset {
             flickable: list
             margin: 20
