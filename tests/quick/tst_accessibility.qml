@@ -556,9 +556,9 @@ Item {
         function test_answerButtonsNameTheirOrder_data() {
             return [
                 {tag: "waiting", order: {number: "226"},
-                 names: ["پذیرفتن سفارش ۲۲۶", "رد کردن سفارش ۲۲۶", "چاپ سفارش 226"]},
+                 names: ["پذیرفتن سفارش ۲۲۶", "رد کردن سفارش ۲۲۶", "چاپ سفارش ۲۲۶"]},
                 {tag: "accepted", order: {number: "8", status: "accepted"},
-                 names: ["شروع آماده‌سازی سفارش ۸", "آماده است سفارش ۸", "لغو سفارش ۸", "چاپ سفارش 8"]},
+                 names: ["شروع آماده‌سازی سفارش ۸", "آماده است سفارش ۸", "لغو سفارش ۸", "چاپ سفارش ۸"]},
             ];
         }
 
@@ -662,8 +662,9 @@ Item {
             ];
         }
 
-        // What changes is told as an alert inside the panel, whatever the
-        // desktop's notifications do.
+        // What changes is told inside the panel, whatever the desktop's
+        // notifications do, as a notification: the role a screen reader
+        // speaks as soon as the object is shown.
         function test_announcements(data) {
             const root = showOrders(data.orders);
             const alert = findChild(root, "announcement");
@@ -672,7 +673,7 @@ Item {
             data.act(root);
             tryVerify(() => alert.visible && Accessibility.describe(alert).name === data.told, 3000,
                       Accessibility.describe(alert).name);
-            compare(Accessibility.describe(alert).role, Accessible.AlertMessage);
+            compare(Accessibility.describe(alert).role, Accessible.Notification);
             verify(Accessibility.tree(area.Window.window).indexOf(alert) >= 0);
         }
 

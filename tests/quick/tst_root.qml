@@ -115,7 +115,7 @@ Item {
             verify(toast);
             compare(toast.text, Store.messages.toast);
             compare(Harness.accessibleName(toast), Store.messages.toast);
-            compare(Harness.accessibleRole(toast), Accessible.AlertMessage);
+            compare(Harness.accessibleRole(toast), Accessible.Notification);
 
             // Over the bottom centre, 16 from the window's edge.
             const corner = toast.mapToItem(toast.parent, 0, 0);

@@ -19,8 +19,10 @@ Rectangle {
     visible: text !== ""
     radius: 9
     color: Theme.ink
-    // A text item itself is always announced as plain text.
-    Accessible.role: Accessible.AlertMessage
+    // A text item itself is always announced as plain text. A screen reader
+    // speaks a notification as soon as it is shown; it passes over an alert
+    // that is not a window.
+    Accessible.role: Accessible.Notification
     Accessible.name: text
 
     PlainLabel {

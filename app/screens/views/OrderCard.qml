@@ -264,7 +264,7 @@ Card {
                 objectName: "printButton"
                 kind: ButtonKind.Quiet
                 text: "چاپ"
-                Accessible.name: "چاپ سفارش " + card.order.number
+                Accessible.name: "چاپ " + card.order.spokenNumber
                 onClicked: Store.orders.print(card.order.record)
             }
         }

@@ -290,13 +290,14 @@ Item {
 
     // Tells a screen reader what just changed, whatever the desktop's
     // notifications do. It is shown, and so announced, anew for each
-    // sentence; it draws nothing.
+    // sentence; it draws nothing. A notification, as the toast: the role a
+    // screen reader speaks when it appears.
     Item {
         objectName: "announcement"
         width: 1
         height: 1
         visible: Store.orders.announcement !== ""
-        Accessible.role: Accessible.AlertMessage
+        Accessible.role: Accessible.Notification
         Accessible.name: Store.orders.announcement
     }
 
