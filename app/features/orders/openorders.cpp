@@ -133,16 +133,22 @@ void OpenOrders::announce(const QString &text)
     Q_EMIT announcementChanged();
 }
 
-QString OpenOrders::pollNews(const QList<Order> &orders, bool wasOffline) const
+QString OpenOrders::pollNews(const QList<Order> &waiting, bool wasOffline) const
 {
     // The first poll of a place shows what waits; only later ones bring news.
-    if (m_loaded) {
-        QSet<QString> known;
-        for (const Order &order : m_heldBack.value_or(active()))
-            known.insert(order.id);
+    if (m_loaded && !waiting.isEmpty()) {
+        // Few orders wait among many open ones: the waiting ones are looked
+        // up, not every open one.
+        QSet<QString> unknown;
+        for (const Order &order : waiting)
+            unknown.insert(order.id);
+        for (const Order &order : m_heldBack ? *m_heldBack : active()) {
+            if (unknown.remove(order.id) && unknown.isEmpty())
+                break;
+        }
         QList<Order> fresh;
-        for (const Order &order : waitingAmong(orders)) {
-            if (!known.contains(order.id))
+        for (const Order &order : waiting) {
+            if (unknown.contains(order.id))
                 fresh.append(order);
         }
         const std::optional<Panel> &place = m_context.place();
@@ -221,7 +227,7 @@ void OpenOrders::applyPoll(const OrdersReply &reply)
     const QList<Order> orders = OrderFlow::sortActive(reply.items);
     const QList<Order> waiting = waitingAmong(orders);
     const bool changed = m_heldBack.value_or(active()) != orders;
-    const QString news = pollNews(orders, m_offline);
+    const QString news = pollNews(waiting, m_offline);
     const QByteArray place = m_context.placeID().value_or(QString()).toUtf8();
     qCDebug(lcOrders, "poll applied place=%s orders=%lld waiting=%lld changed=%d",
             place.constData(), qlonglong(orders.size()), qlonglong(waiting.size()), changed);

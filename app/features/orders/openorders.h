@@ -123,8 +123,9 @@ private:
     void setOffline(bool offline);
     void setLoaded(bool loaded);
     void announce(const QString &text);
-    // What a poll that brought `orders` is worth telling, if anything.
-    QString pollNews(const QList<Order> &orders, bool wasOffline) const;
+    // What a poll whose waiting orders are `waiting` is worth telling, if
+    // anything.
+    QString pollNews(const QList<Order> &waiting, bool wasOffline) const;
     QCoro::Task<> sendTask(PlaceCall call, Order order, OrderStatus status,
                            std::optional<QString> reason);
     std::optional<Order> findOrder(const QString &orderID) const;
