@@ -16,6 +16,8 @@ namespace {
 // taken apart (and counted against the bounds) as soon as it comes.
 constexpr qint64 socketBufferBytes = 256 * 1024;
 
+constexpr int mostInterimHeads = 10;
+
 int defaultPort(const QUrl &url)
 {
     return url.scheme() == "https"_L1 ? 443 : 80;
@@ -228,10 +230,15 @@ bool HttpExchange::readHead()
             failed(QNetworkReply::ProtocolFailure);
             return false;
         }
-        // An interim reply (such as 100 Continue) comes before the real one.
+        // Interim replies (such as 100 Continue) come before the real one,
+        // but not without end.
         if (head->status >= 200) {
             m_head = std::move(head);
             break;
+        }
+        if (++m_interimHeads > mostInterimHeads) {
+            failed(QNetworkReply::ProtocolFailure);
+            return false;
         }
     }
 

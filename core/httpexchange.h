@@ -80,6 +80,7 @@ private:
 
     QByteArray m_input; // received and not yet taken apart
     qsizetype m_searched = 0;
+    int m_interimHeads = 0;
     std::optional<HttpHead> m_head;
     Framing m_framing = Framing::none;
     qint64 m_lengthLeft = 0;

@@ -652,6 +652,8 @@ void ApiClientTest::givesUpOnHeadsThatNeverEnd_data()
                                  << "X-Padding: a\r\n"_ba;
     QTest::newRow("folded line") << "HTTP/1.1 200 OK\r\nX-Padding: a\r\n"_ba
                                  << " a\r\n"_ba;
+    QTest::newRow("interim replies") << "HTTP/1.1 100 Continue\r\n\r\n"_ba
+                                     << "HTTP/1.1 100 Continue\r\n\r\n"_ba;
 }
 
 void ApiClientTest::givesUpOnHeadsThatNeverEnd()
