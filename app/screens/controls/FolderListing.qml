@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Qt.labs.folderlistmodel
 import Tavrin
 
@@ -114,7 +113,7 @@ Rectangle {
             event.accepted = true;
         }
 
-        delegate: T.ItemDelegate {
+        delegate: PressDelegate {
             id: entry
 
             required property int index
@@ -131,7 +130,6 @@ Rectangle {
             text: fileName
             highlighted: ListView.isCurrentItem && ListView.view.activeFocus
             Accessible.name: fileIsDir ? "پوشهٔ " + fileName : fileName
-            Accessible.onPressAction: clicked()
 
             onClicked: {
                 entry.ListView.view.currentIndex = entry.index;

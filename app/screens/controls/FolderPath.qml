@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tavrin
 import Tavrin.Core
 
@@ -49,7 +48,7 @@ RowLayout {
     }
 
     // One step: a flat button, the folder's own in bold.
-    component Step: T.Button {
+    component Step: PressButton {
         id: step
 
         property bool current
@@ -60,8 +59,6 @@ RowLayout {
         rightPadding: 8
         hoverEnabled: true
         Accessible.name: text
-        Accessible.onPressAction: if (enabled)
-            clicked()
 
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

@@ -19,12 +19,10 @@ Pill {
 
     // One entry of the menu in the panel's colours, pressable by assistive
     // technology as well as by the mouse and the keys.
-    component Entry: MenuItem {
+    component Entry: MenuEntry {
         id: entry
 
         Accessible.name: text
-        Accessible.onPressAction: if (enabled)
-            triggered()
         contentItem: PlainLabel {
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter

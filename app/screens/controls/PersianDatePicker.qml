@@ -227,7 +227,7 @@ RowLayout {
                     Repeater {
                         model: calendar.cells.length
 
-                        AbstractButton {
+                        PressButton {
                             id: cell
 
                             required property int index
@@ -247,8 +247,6 @@ RowLayout {
                             Accessible.ignored: day === 0
                             Accessible.name: modelData.name
                             Accessible.selected: isChosen
-                            Accessible.onPressAction: if (enabled)
-                                clicked()
                             onClicked: picker.choose(day) // qmllint disable unqualified
 
                             contentItem: Text {

@@ -389,12 +389,10 @@ Item {
                         Instantiator {
                             model: Store.menu.categories
 
-                            MenuItem {
+                            MenuEntry {
                                 required property string modelData
 
                                 text: modelData
-                                Accessible.onPressAction: if (enabled)
-                                    clicked()
                                 onTriggered: view.newCategory = modelData // qmllint disable unqualified
                             }
 

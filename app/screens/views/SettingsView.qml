@@ -69,7 +69,7 @@ Item {
     }
 
     // A web link, opened in the default browser.
-    component WebLink: AbstractButton {
+    component WebLink: PressButton {
         id: link
 
         property url target
@@ -77,8 +77,6 @@ Item {
         padding: 2
         Accessible.role: Accessible.Link
         Accessible.name: text
-        Accessible.onPressAction: if (enabled)
-            clicked()
         onClicked: Qt.openUrlExternally(target)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

@@ -17,7 +17,7 @@ Item {
 
     // A banner over the top of the tab's screen that takes the user to
     // waiting orders.
-    component Banner: AbstractButton {
+    component Banner: PressButton {
         id: banner
 
         width: parent.width
@@ -27,8 +27,6 @@ Item {
         topPadding: 8
         bottomPadding: 8
         Accessible.name: text
-        Accessible.onPressAction: if (enabled)
-            clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
 
@@ -51,7 +49,7 @@ Item {
 
     // A tab of the workspace, drawn as the panel's button. A button cannot
     // be told to be a page tab to a screen reader: its role follows its type.
-    component PageTab: TabButton {
+    component PageTab: PressTab {
         id: tab
 
         property int kind: ButtonKind.Quiet
@@ -66,8 +64,6 @@ Item {
         font.weight: Font.Medium
         opacity: down ? 0.7 : 1
         Accessible.name: text
-        Accessible.onPressAction: if (enabled)
-            clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
 
