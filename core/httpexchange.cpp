@@ -122,6 +122,13 @@ HttpExchange::HttpExchange(QNetworkAccessManager::Operation operation,
     m_originKey =
         url.scheme() + "://"_L1 + url.host() + u':' + QString::number(url.port(defaultPort(url)));
 
+    // As a manager's own replies do, a reply made for it tells the manager
+    // it finished before it tells anyone else.
+    if (auto *manager = qobject_cast<QNetworkAccessManager *>(parent)) {
+        connect(this, &QNetworkReply::finished, manager,
+                [this, manager] { Q_EMIT manager->finished(this); });
+    }
+
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, [this] { failed(QNetworkReply::TimeoutError); });
     m_idle.start(m_bounds.idle);
