@@ -13,7 +13,8 @@ Card {
     // cards under the pointer.
     component OrderButton: Pill {
         onPressedChanged: Store.orders.holdLayout(pressed)
-        Component.onDestruction: if (pressed) Store.orders.holdLayout(false)
+        Component.onDestruction: if (pressed)
+            Store.orders.holdLayout(false)
     }
 
     // While an answer is sent the buttons are disabled, and the keyboard
@@ -80,8 +81,7 @@ Card {
                 font.bold: true
                 color: Theme.ink
                 Accessible.ignored: true
-                text: "سفارش " + card.order.number
-                      + (card.order.customer !== "" ? " · " + card.order.customer : "")
+                text: "سفارش " + card.order.number + (card.order.customer !== "" ? " · " + card.order.customer : "")
             }
             PlainLabel {
                 objectName: "orderStatus"
@@ -110,10 +110,10 @@ Card {
                 readonly property string text: card.countdown.text
                 readonly property color color: card.countdown.urgent ? Theme.danger : Theme.warning
                 readonly property font font: Qt.font({
-                    family: Theme.fontFamily,
-                    pixelSize: Theme.caption,
-                    weight: Font.Medium
-                })
+                        "family": Theme.fontFamily,
+                        "pixelSize": Theme.caption,
+                        "weight": Font.Medium
+                    })
 
                 visible: card.countdown.waiting
                 spacing: countdownMetrics.advanceWidth(" ")

@@ -84,7 +84,8 @@ Item {
                             checkable: true
                             checked: Store.notifications.sound
                             Accessible.name: "صدای سفارش تازه"
-                            Accessible.onToggleAction: if (enabled) clicked()
+                            Accessible.onToggleAction: if (enabled)
+                                clicked()
                             // A click toggles `checked` by itself; the store's
                             // value is the one shown.
                             onClicked: {
