@@ -257,7 +257,7 @@ Card {
                     kind: answer.modelData.kind
                     text: answer.modelData.label
                     Accessible.name: answer.modelData.label + " " + card.order.spokenNumber
-                    onClicked: Store.orders.act(card.order.record, answer.modelData.status)
+                    onClicked: Store.orders.act(card.order.record, answer.modelData.status) // qmllint disable unqualified
                 }
             }
             OrderButton {

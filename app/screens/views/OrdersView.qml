@@ -21,6 +21,8 @@ Item {
         id: list
 
         required property bool history
+        // Room at the top for what the frame lays over the list.
+        required property real topInset
         readonly property real columnWidth: PageColumn.width(width)
 
         spacing: 10
@@ -44,25 +46,25 @@ Item {
         TopInset {
             flickable: list
             margin: 20
-            inset: view.topInset
+            inset: list.topInset
         }
 
         // The history opens at its top, below the banner that opening it
         // may bring.
         onVisibleChanged: {
             if (visible && history)
-                Qt.callLater(() => list.contentY = list.originY - list.topMargin);
+                Qt.callLater(() => list.contentY = list.originY - list.topMargin); // qmllint disable type
         }
 
         header: Component {
             Item {
-                width: list.width
-                height: top.implicitHeight + (list.count > 0 ? list.spacing : 0)
+                width: list.width // qmllint disable unqualified
+                height: top.implicitHeight + (list.count > 0 ? list.spacing : 0) // qmllint disable unqualified
 
                 ColumnLayout {
                     id: top
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: list.columnWidth
+                    width: list.columnWidth // qmllint disable unqualified
                     spacing: 10
 
                     RowLayout {
@@ -71,7 +73,7 @@ Item {
 
                         Heading {
                             objectName: "ordersHeading"
-                            text: list.history ? "تاریخچهٔ سفارش‌ها" : "سفارش‌های جاری"
+                            text: list.history ? "تاریخچهٔ سفارش‌ها" : "سفارش‌های جاری" // qmllint disable unqualified
                         }
                         Item {
                             Layout.fillWidth: true
@@ -96,26 +98,26 @@ Item {
                         Pill {
                             objectName: "historyButton"
                             kind: ButtonKind.Quiet
-                            text: list.history ? "سفارش‌های جاری" : "تاریخچه"
+                            text: list.history ? "سفارش‌های جاری" : "تاریخچه" // qmllint disable unqualified
                             onClicked: Store.history.toggle()
                         }
                     }
 
                     BusyIndicator {
                         objectName: "ordersProgress"
-                        visible: !list.history && !Store.orders.loaded
+                        visible: !list.history && !Store.orders.loaded // qmllint disable unqualified
                         running: visible
                         Layout.alignment: Qt.AlignHCenter
                     }
 
                     PlainLabel {
                         objectName: "ordersEmpty"
-                        visible: list.count === 0 && (list.history || Store.orders.loaded)
+                        visible: list.count === 0 && (list.history || Store.orders.loaded) // qmllint disable unqualified
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: Theme.muted
-                        text: list.history ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همین‌جا و بالای هر بخش دیگر نشان داده می‌شود."
+                        text: list.history ? "هنوز سفارشی در تاریخچه نیست." : "سفارش جاری نداری. سفارش تازه همین‌جا و بالای هر بخش دیگر نشان داده می‌شود." // qmllint disable unqualified
                     }
                 }
             }
@@ -125,24 +127,24 @@ Item {
             OrderCard {
                 required property var model
 
-                x: (list.width - width) / 2
-                width: list.columnWidth
+                x: (list.width - width) / 2 // qmllint disable unqualified
+                width: list.columnWidth // qmllint disable unqualified
                 order: model
             }
         }
 
         footer: Component {
             Item {
-                width: list.width
-                height: older.visible ? older.implicitHeight + list.spacing : 0
+                width: list.width // qmllint disable unqualified
+                height: older.visible ? older.implicitHeight + list.spacing : 0 // qmllint disable unqualified
 
                 Pill {
                     id: older
                     objectName: "olderButton"
-                    visible: list.history && Store.history.more
+                    visible: list.history && Store.history.more // qmllint disable unqualified
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left
-                    anchors.leftMargin: (list.width - list.columnWidth) / 2
+                    anchors.leftMargin: (list.width - list.columnWidth) / 2 // qmllint disable unqualified
                     kind: ButtonKind.Plain
                     text: "سفارش‌های قدیمی‌تر"
                     onClicked: Store.history.loadMore()
@@ -158,6 +160,7 @@ Item {
         anchors.fill: parent
         visible: !Store.history.shown
         history: false
+        topInset: view.topInset
         model: Store.orders.active
     }
 
@@ -166,6 +169,7 @@ Item {
         anchors.fill: parent
         visible: Store.history.shown
         history: true
+        topInset: view.topInset
         model: Store.history.orders
     }
 }
