@@ -3,20 +3,13 @@
 // answered to the end, the history, the menu, the stock, sales and settings,
 // and sign-out.
 
-#include "devserver/devserverharness.h"
-#include "fakes/fakeplatform.h"
+#include "cityserverpanel.h"
 #include "features/menu/menutexts.h"
 #include "features/orders/ordertexts.h"
 #include "features/settings/settingstexts.h"
 #include "salesrange.h"
-#include "session/store.h"
 
-#include <QDateTime>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -34,21 +27,10 @@ private Q_SLOTS:
 private:
     QString placeOrder();
     void tick();
-    bool exchangesOver() const;
     std::optional<Order> activeOrder(const QString &id) const;
     const MenuItem *menuItem(const QString &name) const;
 
-    DevServerProcess m_server;
-    std::unique_ptr<ApiClient> m_customer;
-    MemoryPreferences m_preferences;
-    FakeNotifier m_notifier;
-    FakeBadge m_badge;
-    FakeSoundPlayer m_sound;
-    ManualClock m_clock;
-    MemoryAutostart m_autostart;
-    FakeTicketPrinter m_ticketPrinter;
-    QList<QPointer<QNetworkAccessManager>> m_managers; // of every client the store made
-    std::unique_ptr<Store> m_store;
+    CityServerPanel m_panel;
 };
 
 void StoreEndToEndTest::initTestCase()
@@ -77,26 +59,13 @@ void StoreEndToEndTest::initTestCase()
                                                 {u"price"_s, u"120000"_s},
                                                 {u"category"_s, u"sweets"_s}}}}}}},
     };
-    QVERIFY2(m_server.start(seed), qPrintable(m_server.failure()));
-    m_customer = std::make_unique<ApiClient>(m_server);
-
-    m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    m_preferences.serverURLValue = m_server.origin();
-    m_store = std::make_unique<Store>(
-        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart,
-                      m_ticketPrinter, [this](const QUrl &base) {
-                          auto client = std::make_shared<APIClient>(base, false);
-                          // The network manager owns its cookie jar.
-                          m_managers.append(qobject_cast<QNetworkAccessManager *>(
-                              client->cookieStorage()->parent()));
-                          return client;
-                      }});
+    QVERIFY2(m_panel.start(seed), qPrintable(m_panel.server.failure()));
 }
 
 QString StoreEndToEndTest::placeOrder()
 {
     const QJsonObject line{{u"id"_s, u"tea"_s}, {u"qty"_s, 2}};
-    const Response placed = m_customer->post(
+    const Response placed = m_panel.customer->post(
         u"customer-order"_s, {{u"place"_s, u"cafe"_s}, {u"items"_s, QJsonArray{line}}});
     const std::optional<OrderReply> reply = OrderReply::fromJson(placed.json);
     return reply ? reply->order.id : QString();
@@ -104,21 +73,12 @@ QString StoreEndToEndTest::placeOrder()
 
 void StoreEndToEndTest::tick()
 {
-    m_clock.advance(5s);
-}
-
-// Whether every request the store sent is answered and handled: the client
-// deletes each reply once the store is done with it.
-bool StoreEndToEndTest::exchangesOver() const
-{
-    return std::ranges::all_of(m_managers, [](const QPointer<QNetworkAccessManager> &manager) {
-        return !manager || manager->findChildren<QNetworkReply *>().isEmpty();
-    });
+    m_panel.clock.advance(5s);
 }
 
 std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
 {
-    for (const Order &order : m_store->orders()->active()) {
+    for (const Order &order : m_panel.store->orders()->active()) {
         if (order.id == id)
             return order;
     }
@@ -127,7 +87,7 @@ std::optional<Order> StoreEndToEndTest::activeOrder(const QString &id) const
 
 const MenuItem *StoreEndToEndTest::menuItem(const QString &name) const
 {
-    for (const MenuItem &item : m_store->menu()->menu()) {
+    for (const MenuItem &item : m_panel.store->menu()->menu()) {
         if (item.name == name)
             return &item;
     }
@@ -136,7 +96,7 @@ const MenuItem *StoreEndToEndTest::menuItem(const QString &name) const
 
 void StoreEndToEndTest::anEvening()
 {
-    Store &store = *m_store;
+    Store &store = *m_panel.store;
     store.start();
     store.connect();
     QTRY_COMPARE(store.phase(), Phase::signIn);
@@ -158,10 +118,11 @@ void StoreEndToEndTest::anEvening()
     tick();
     QTRY_VERIFY(activeOrder(id));
     QCOMPARE(store.orders()->waiting(), 1);
-    QCOMPARE(m_badge.label, u"۱"_s);
-    QTRY_COMPARE(m_notifier.posts.size(), 1);
-    QCOMPARE(m_notifier.posts.first().id, id);
-    QVERIFY(m_notifier.posts.first().title.startsWith(u"کافه"_s + OrderTexts::freshOrderTitle()));
+    QCOMPARE(m_panel.badge.label, u"۱"_s);
+    QTRY_COMPARE(m_panel.notifier.posts.size(), 1);
+    QCOMPARE(m_panel.notifier.posts.first().id, id);
+    QVERIFY(
+        m_panel.notifier.posts.first().title.startsWith(u"کافه"_s + OrderTexts::freshOrderTitle()));
     QVERIFY(store.orders()->secondsLeft(id) > 500);
 
     // Answered step by step until it leaves the open orders.
@@ -170,7 +131,7 @@ void StoreEndToEndTest::anEvening()
         QTRY_VERIFY(store.orders()->busy().isEmpty());
         QCOMPARE(activeOrder(id)->status, status);
     }
-    QVERIFY(!m_badge.label);
+    QVERIFY(!m_panel.badge.label);
     store.orders()->act(id, u"completed"_s);
     QTRY_VERIFY(!activeOrder(id));
 
@@ -215,7 +176,7 @@ void StoreEndToEndTest::anEvening()
     QCOMPARE(store.sales()->sales()->completed.count, 1);
     QCOMPARE(store.sales()->sales()->statusTotals.value(u"rejected"_s), 1);
     store.sales()->showThisWeek();
-    const SalesRange::Range week = SalesRange::thisWeek(m_clock.now());
+    const SalesRange::Range week = SalesRange::thisWeek(m_panel.clock.now());
     QTRY_COMPARE(store.sales()->sales()->from, week.from);
     QCOMPARE(store.sales()->sales()->to, week.to);
 
@@ -240,7 +201,7 @@ void StoreEndToEndTest::anEvening()
 
 void StoreEndToEndTest::theServerAwayForAMinute()
 {
-    Store &store = *m_store;
+    Store &store = *m_panel.store;
     store.signIn(u"owner"_s, u"owner-secret"_s);
     QTRY_COMPARE(store.phase(), Phase::workspace);
     store.settings()->setOrdering(true);
@@ -252,14 +213,14 @@ void StoreEndToEndTest::theServerAwayForAMinute()
     const QString tea = menuItem(u"tea"_s)->key.toString();
     store.menu()->setField(tea, MenuEditor::Field::name, u"green tea"_s);
 
-    const qsizetype announced = m_notifier.posts.size();
+    const qsizetype announced = m_panel.notifier.posts.size();
     const QString before = placeOrder();
     QVERIFY(!before.isEmpty());
     tick();
-    QTRY_COMPARE(m_notifier.posts.size(), announced + 1);
-    QCOMPARE(m_notifier.posts.last().id, before);
+    QTRY_COMPARE(m_panel.notifier.posts.size(), announced + 1);
+    QCOMPARE(m_panel.notifier.posts.last().id, before);
 
-    m_server.stop();
+    m_panel.server.stop();
     tick();
     QTRY_VERIFY(store.orders()->offline());
     for (int polls = 1; polls < 12; ++polls) {
@@ -267,24 +228,25 @@ void StoreEndToEndTest::theServerAwayForAMinute()
         QTest::qWait(20);
     }
     QVERIFY(store.orders()->offline());
-    QCOMPARE(m_notifier.orderPosts().size(), announced + 1);
+    QCOMPARE(m_panel.notifier.orderPosts().size(), announced + 1);
     // A minute without the server is told once, and stays until it is over.
-    QCOMPARE(m_notifier.shownAs(u"connection"_s).size(), 1);
-    QCOMPARE(m_notifier.shownAs(u"connection"_s).first().urgency, Notification::Urgency::critical);
+    QCOMPARE(m_panel.notifier.shownAs(u"connection"_s).size(), 1);
+    QCOMPARE(m_panel.notifier.shownAs(u"connection"_s).first().urgency,
+             Notification::Urgency::critical);
     QVERIFY(activeOrder(before)); // what was open stays on screen
 
     // Back with the session and the state it had; customers order again.
-    QVERIFY2(m_server.restart(), qPrintable(m_server.failure()));
+    QVERIFY2(m_panel.server.restart(), qPrintable(m_panel.server.failure()));
     const QString first = placeOrder();
     const QString second = placeOrder();
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     tick();
     QTRY_VERIFY(!store.orders()->offline());
-    QTRY_COMPARE(m_notifier.orderPosts().size(), announced + 2);
-    QCOMPARE(m_notifier.orderPosts().last().id, u"waiting"_s);
-    QCOMPARE(m_notifier.orderPosts().last().body, u"۳"_s + OrderTexts::waitingSuffix());
-    QCOMPARE(m_notifier.shownAs(u"connection"_s).size(), 2);
-    QCOMPARE(m_notifier.shownAs(u"connection"_s).last().body, OrderTexts::connectionBack());
+    QTRY_COMPARE(m_panel.notifier.orderPosts().size(), announced + 2);
+    QCOMPARE(m_panel.notifier.orderPosts().last().id, u"waiting"_s);
+    QCOMPARE(m_panel.notifier.orderPosts().last().body, u"۳"_s + OrderTexts::waitingSuffix());
+    QCOMPARE(m_panel.notifier.shownAs(u"connection"_s).size(), 2);
+    QCOMPARE(m_panel.notifier.shownAs(u"connection"_s).last().body, OrderTexts::connectionBack());
     for (const QString &id : {before, first, second})
         QVERIFY(activeOrder(id));
     QCOMPARE(store.menu()->field(tea, MenuEditor::Field::name), u"green tea"_s);
@@ -292,8 +254,8 @@ void StoreEndToEndTest::theServerAwayForAMinute()
 
     // Nothing is announced twice, and the orders can be answered as before.
     tick();
-    QTRY_VERIFY(exchangesOver());
-    QCOMPARE(m_notifier.orderPosts().size(), announced + 2);
+    QTRY_VERIFY(m_panel.exchangesOver());
+    QCOMPARE(m_panel.notifier.orderPosts().size(), announced + 2);
     store.orders()->act(before, u"accepted"_s);
     QTRY_VERIFY(store.orders()->busy().isEmpty());
     QCOMPARE(activeOrder(before)->status, u"accepted"_s);

@@ -3,18 +3,13 @@
 // lines a supporter looks for are there, and no secret or customer's word is.
 
 #include "applogging.h"
-#include "devserver/devserverharness.h"
-#include "fakes/fakeplatform.h"
+#include "cityserverpanel.h"
 #include "logging.h"
-#include "session/store.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -65,19 +60,9 @@ private:
     void anEvening();
     std::optional<Order> placeOrder();
     bool isActive(const QString &id) const;
-    void tick() { m_clock.advance(5s); }
+    void tick() { m_panel.clock.advance(5s); }
 
-    DevServerProcess m_server;
-    std::unique_ptr<ApiClient> m_customer;
-    MemoryPreferences m_preferences;
-    FakeNotifier m_notifier;
-    FakeBadge m_badge;
-    FakeSoundPlayer m_sound;
-    ManualClock m_clock;
-    MemoryAutostart m_autostart;
-    FakeTicketPrinter m_ticketPrinter;
-    QList<QPointer<QNetworkAccessManager>> m_managers; // of every client the store made
-    std::unique_ptr<Store> m_store;
+    CityServerPanel m_panel;
 
     QByteArray m_cookie;
     std::optional<Order> m_accepted;
@@ -101,20 +86,7 @@ void StoreLogsTest::initTestCase()
                                                              {u"price"_s, u"50000"_s},
                                                              {u"category"_s, u"drinks"_s}}}}}}},
     };
-    QVERIFY2(m_server.start(seed), qPrintable(m_server.failure()));
-    m_customer = std::make_unique<ApiClient>(m_server);
-
-    m_clock.instant = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    m_preferences.serverURLValue = m_server.origin();
-    m_store = std::make_unique<Store>(
-        StoreServices{m_preferences, m_notifier, m_badge, m_sound, m_clock, m_autostart,
-                      m_ticketPrinter, [this](const QUrl &base) {
-                          auto client = std::make_shared<APIClient>(base, false);
-                          // The network manager owns its cookie jar.
-                          m_managers.append(qobject_cast<QNetworkAccessManager *>(
-                              client->cookieStorage()->parent()));
-                          return client;
-                      }});
+    QVERIFY2(m_panel.start(seed), qPrintable(m_panel.server.failure()));
 
     s_previous = qInstallMessageHandler(capture);
     anEvening();
@@ -130,7 +102,7 @@ void StoreLogsTest::cleanupTestCase()
 void StoreLogsTest::anEvening()
 {
     QLoggingCategory::setFilterRules(u"tavrin.*.debug=true"_s);
-    Store &store = *m_store;
+    Store &store = *m_panel.store;
     store.start();
     store.connect();
     QTRY_COMPARE(store.phase(), Store::Phase::signIn);
@@ -142,9 +114,9 @@ void StoreLogsTest::anEvening()
     QTRY_COMPARE(store.phase(), Store::Phase::workspace);
     QTRY_VERIFY(store.orders()->loaded());
 
-    QVERIFY(!m_managers.isEmpty() && m_managers.first());
+    QVERIFY(!m_panel.managers.isEmpty() && m_panel.managers.first());
     const QList<QNetworkCookie> cookies =
-        m_managers.first()->cookieJar()->cookiesForUrl(QUrl(m_server.apiBase()));
+        m_panel.managers.first()->cookieJar()->cookiesForUrl(QUrl(m_panel.server.apiBase()));
     QCOMPARE(cookies.size(), 1);
     m_cookie = cookies.first().value();
     QVERIFY(m_cookie.size() >= 16);
@@ -154,7 +126,7 @@ void StoreLogsTest::anEvening()
     QVERIFY(m_accepted);
     tick();
     QTRY_VERIFY(isActive(m_accepted->id));
-    QTRY_COMPARE(m_notifier.orderPosts().size(), 1);
+    QTRY_COMPARE(m_panel.notifier.orderPosts().size(), 1);
     store.orders()->act(m_accepted->id, u"accepted"_s);
     QTRY_VERIFY(store.orders()->busy().isEmpty());
 
@@ -176,17 +148,18 @@ void StoreLogsTest::anEvening()
 std::optional<Order> StoreLogsTest::placeOrder()
 {
     const QJsonObject line{{u"id"_s, u"tea"_s}, {u"qty"_s, 2}};
-    const Response placed = m_customer->post(u"customer-order"_s, {{u"place"_s, u"cafe"_s},
-                                                                   {u"items"_s, QJsonArray{line}},
-                                                                   {u"customer"_s, customerName},
-                                                                   {u"note"_s, note}});
+    const Response placed =
+        m_panel.customer->post(u"customer-order"_s, {{u"place"_s, u"cafe"_s},
+                                                     {u"items"_s, QJsonArray{line}},
+                                                     {u"customer"_s, customerName},
+                                                     {u"note"_s, note}});
     const std::optional<OrderReply> reply = OrderReply::fromJson(placed.json);
     return reply ? std::optional(reply->order) : std::nullopt;
 }
 
 bool StoreLogsTest::isActive(const QString &id) const
 {
-    const QList<Order> active = m_store->orders()->active();
+    const QList<Order> active = m_panel.store->orders()->active();
     return std::ranges::any_of(active, [&id](const Order &order) { return order.id == id; });
 }
 
