@@ -18,6 +18,8 @@ constexpr qint64 socketBufferBytes = 256 * 1024;
 
 constexpr int mostInterimHeads = 10;
 
+constexpr qsizetype readerPadding = 64;
+
 int defaultPort(const QUrl &url)
 {
     return url.scheme() == "https"_L1 ? 443 : 80;
@@ -265,6 +267,10 @@ bool HttpExchange::readHead()
             refuseBody();
             return false;
         }
+        // One allocation, with the room after the text that the JSON reader
+        // reads past its end (simdjson's padding); without it the reader
+        // copies the whole body first.
+        m_body.reserve(qsizetype(length) + readerPadding);
     } else {
         m_framing = Framing::close;
     }
